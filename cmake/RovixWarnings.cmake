@@ -1,0 +1,24 @@
+# One warning set for every target of the project.
+function(rovix_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
+                                             -Wno-unused-parameter)
+endfunction()
+
+# One test executable per test source, so a broken suite never hides the others.
+# Usage: rovix_add_tests(<prefix> LIBS <targets...> [LABELS <labels...>])
+function(rovix_add_tests prefix)
+    cmake_parse_arguments(ARG "" "" "LIBS;LABELS;SOURCES" ${ARGN})
+    if(NOT ARG_SOURCES)
+        file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
+    endif()
+    foreach(src ${ARG_SOURCES})
+        get_filename_component(name ${src} NAME_WE)
+        set(target ${prefix}_${name})
+        add_executable(${target} ${src})
+        rovix_warnings(${target})
+        target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+        gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+            PROPERTIES LABELS "${prefix};${ARG_LABELS}"
+                       ENVIRONMENT "ROVIX_RESOURCES=${ROVIX_RESOURCE_DIR};ROVIX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    endforeach()
+endfunction()
