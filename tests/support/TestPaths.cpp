@@ -13,9 +13,13 @@ static std::string env(const char* name, const char* fallback) {
     return value && *value ? value : fallback;
 }
 
-std::string sourceDir() { return env("ROVIX_SOURCE_DIR", "."); }
+std::string sourceDir() {
+    return env("ROVIX_SOURCE_DIR", ".");
+}
 
-std::string resourceDir() { return env("ROVIX_RESOURCES", "resources"); }
+std::string resourceDir() {
+    return env("ROVIX_RESOURCES", "resources");
+}
 
 std::string corpusDir() {
     const fs::path corpus = fs::path(sourceDir()) / ".." / "shared" / "corpus";

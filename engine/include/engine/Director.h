@@ -25,6 +25,8 @@ class View;
 class Director {
 public:
     static Director* getInstance();
+    // The instance if one exists, without creating it (destructors that run at exit).
+    static Director* peekInstance();
     // Tears the singleton down (tests and the end of the program).
     static void destroyInstance();
 
@@ -58,7 +60,7 @@ public:
     void end() { _ending = true; }
     bool isEnding() const { return _ending; }
 
-    // Queues an input event for the next frame (views and automation).
+    // Queues an input event; it is delivered at the start of the next frame (views and automation).
     void queueEvent(const InputEvent& event);
     // Queues a task for the frame thread; safe to call from any thread.
     void runOnFrameThread(std::function<void()> task);
@@ -77,6 +79,7 @@ private:
     void runFrameTasks();
 
     View* _view = nullptr;
+    Size _designSize;
     RefPtr<Scene> _runningScene;
     std::unique_ptr<ActionManager> _actionManager;
     std::unique_ptr<EventDispatcher> _eventDispatcher;

@@ -116,7 +116,6 @@ private:
     std::vector<EventListener*> _claimed;   // retained while they hold the current touch
     Touch _touch;
     bool _touchDown = false;
-    bool _dispatching = false;
 };
 
 } // namespace engine

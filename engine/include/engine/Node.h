@@ -119,8 +119,8 @@ protected:
 private:
     void insertChild(Node* child, int localZOrder);
 
-    Node* _parent = nullptr;       // plain back pointer; the parent retains this node
-    std::vector<Node*> _children;  // retained
+    Node* _parent = nullptr;      // plain back pointer; the parent retains this node
+    std::vector<Node*> _children; // retained
     std::string _name;
     int _localZOrder = 0;
     unsigned _orderOfArrival = 0;
@@ -140,6 +140,7 @@ private:
     bool _cascadeOpacity = true;
     Color3B _color;
     bool _running = false;
+    bool _actionsPaused = false;
 };
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cassert>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -84,11 +85,15 @@ private:
     T* _ptr = nullptr;
 };
 
-// Makes an object with its creator's reference handed to the autorelease pool.
-template <class T, class... Args> T* makeAutoreleased(Args&&... args) {
-    T* object = new T(std::forward<Args>(args)...);
+// Hands a new object's creator reference to the autorelease pool: `return autoreleased(new Foo(...));`
+template <class T> T* autoreleased(T* object) {
     object->autorelease();
     return object;
+}
+
+// For classes whose constructor is public: makes one and hands it to the autorelease pool.
+template <class T, class... Args> T* makeAutoreleased(Args&&... args) {
+    return autoreleased(new T(std::forward<Args>(args)...));
 }
 
 } // namespace engine

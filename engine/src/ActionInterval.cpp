@@ -1,0 +1,300 @@
+#include "engine/ActionInterval.h"
+
+#include "engine/Node.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+constexpr double kEps = ActionInterval::kTimeEpsilon;
+constexpr float kPi = 3.14159265358979f;
+} // namespace
+
+DelayTime* DelayTime::create(float seconds) {
+    return autoreleased(new DelayTime(seconds));
+}
+
+// Sequence ------------------------------------------------------------------------------------------
+
+static float totalDuration(const std::vector<FiniteTimeAction*>& actions) {
+    float total = 0;
+    for (FiniteTimeAction* action : actions)
+        total += action ? action->getDuration() : 0;
+    return total;
+}
+
+Sequence::Sequence(const std::vector<FiniteTimeAction*>& actions) : ActionInterval(totalDuration(actions)) {
+    double start = 0;
+    for (FiniteTimeAction* action : actions) {
+        assert(action && "Sequence of a null action");
+        if (!action)
+            continue;
+        _parts.push_back(Part{action, start});
+        start += action->getDuration();
+    }
+}
+
+Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
+    return create(std::vector<FiniteTimeAction*>(actions));
+}
+
+Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
+    auto* sequence = new Sequence(actions);
+    sequence->autorelease();
+    return sequence;
+}
+
+void Sequence::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    for (Part& part : _parts)
+        part.started = part.finished = false;
+}
+
+void Sequence::stop() {
+    for (Part& part : _parts)
+        if (part.started && !part.finished) {
+            part.action->stop();
+            part.finished = true;
+        }
+    ActionInterval::stop();
+}
+
+void Sequence::update(float t) {
+    const double now = t >= 1 ? _duration : t * static_cast<double>(_duration);
+    Node* target = _target;
+    for (Part& part : _parts) {
+        if (part.finished)
+            continue;
+        if (now + kEps < part.start)
+            break;
+        if (!part.started) {
+            part.started = true;
+            part.action->startWithTarget(target);
+        }
+        const double length = part.action->getDuration();
+        if (now + kEps >= part.start + length) {
+            part.finished = true;
+            part.action->update(1);
+            part.action->stop();
+        } else {
+            part.action->update(static_cast<float>((now - part.start) / length));
+            break;
+        }
+        if (_target != target) // a call-back stopped this sequence
+            return;
+    }
+}
+
+// Repeat --------------------------------------------------------------------------------------------
+
+Repeat::Repeat(FiniteTimeAction* action, unsigned times)
+    : ActionInterval(action->getDuration() * times), _inner(action), _times(times) {}
+
+Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
+    assert(action && "Repeat of a null action");
+    auto* repeat = new Repeat(action, times);
+    repeat->autorelease();
+    return repeat;
+}
+
+void Repeat::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _completed = 0;
+    if (_times > 0)
+        _inner->startWithTarget(target);
+}
+
+void Repeat::stop() {
+    if (_completed < _times)
+        _inner->stop();
+    ActionInterval::stop();
+}
+
+void Repeat::update(float t) {
+    const double length = _inner->getDuration();
+    const double now = t >= 1 ? _duration : t * static_cast<double>(_duration);
+    unsigned reached = _times;
+    if (length > 0 && t < 1)
+        reached = std::min<unsigned>(_times, static_cast<unsigned>(std::floor((now + kEps) / length)));
+    Node* target = _target;
+    while (_completed < reached) {
+        _inner->update(1);
+        _inner->stop();
+        ++_completed;
+        if (_target != target)
+            return;
+        if (_completed < _times)
+            _inner->startWithTarget(target);
+    }
+    if (_completed < _times && length > 0)
+        _inner->update(static_cast<float>(std::clamp((now - _completed * length) / length, 0.0, 1.0)));
+}
+
+// RepeatForever -------------------------------------------------------------------------------------
+
+RepeatForever* RepeatForever::create(ActionInterval* action) {
+    assert(action && "RepeatForever of a null action");
+    auto* repeat = new RepeatForever(action);
+    repeat->autorelease();
+    return repeat;
+}
+
+void RepeatForever::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    _inner->startWithTarget(target);
+}
+
+void RepeatForever::stop() {
+    _inner->stop();
+    Action::stop();
+}
+
+void RepeatForever::step(float dt) {
+    Node* target = _target;
+    _inner->step(dt);
+    if (_target != target || !_inner->isDone())
+        return;
+    const double overrun = std::max(0.0, _inner->getElapsed() - _inner->getDuration());
+    _inner->stop();
+    _inner->startWithTarget(target);
+    _inner->step(static_cast<float>(overrun));
+}
+
+// Moves, fades, scales ------------------------------------------------------------------------------
+
+MoveTo* MoveTo::create(float duration, const Vec2& position) {
+    return autoreleased(new MoveTo(duration, position));
+}
+
+void MoveTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _start = target->getPosition();
+}
+
+void MoveTo::update(float t) {
+    if (_target)
+        _target->setPosition(_start + (_end - _start) * t);
+}
+
+MoveBy* MoveBy::create(float duration, const Vec2& delta) {
+    return autoreleased(new MoveBy(duration, delta));
+}
+
+void MoveBy::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _start = target->getPosition();
+}
+
+void MoveBy::update(float t) {
+    if (_target)
+        _target->setPosition(_start + _delta * t);
+}
+
+FadeTo* FadeTo::create(float duration, uint8_t opacity) {
+    return autoreleased(new FadeTo(duration, opacity));
+}
+
+void FadeTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _from = target->getOpacity();
+}
+
+void FadeTo::update(float t) {
+    if (_target)
+        _target->setOpacity(
+            static_cast<uint8_t>(std::lround(_from + (_to - _from) * static_cast<double>(t))));
+}
+
+FadeIn* FadeIn::create(float duration) {
+    return autoreleased(new FadeIn(duration));
+}
+
+FadeOut* FadeOut::create(float duration) {
+    return autoreleased(new FadeOut(duration));
+}
+
+ScaleTo* ScaleTo::create(float duration, float scale) {
+    return autoreleased(new ScaleTo(duration, scale, scale));
+}
+
+ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
+    return autoreleased(new ScaleTo(duration, scaleX, scaleY));
+}
+
+void ScaleTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _startX = target->getScaleX();
+    _startY = target->getScaleY();
+}
+
+void ScaleTo::update(float t) {
+    if (_target)
+        _target->setScale(_startX + (_endX - _startX) * t, _startY + (_endY - _startY) * t);
+}
+
+// Blink ---------------------------------------------------------------------------------------------
+
+Blink* Blink::create(float duration, int times) {
+    return autoreleased(new Blink(duration, times));
+}
+
+void Blink::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _originalVisible = target->isVisible();
+}
+
+void Blink::stop() {
+    if (_target)
+        _target->setVisible(_originalVisible);
+    ActionInterval::stop();
+}
+
+void Blink::update(float t) {
+    if (!_target || _times <= 0)
+        return;
+    if (t >= 1) {
+        _target->setVisible(_originalVisible);
+        return;
+    }
+    const float slice = 1.0f / static_cast<float>(_times);
+    const float within = std::fmod(t, slice);
+    _target->setVisible(within > slice / 2);
+}
+
+// Elastic easing ------------------------------------------------------------------------------------
+
+EaseElasticOut::EaseElasticOut(ActionInterval* action, float period)
+    : ActionInterval(action->getDuration()), _inner(action), _period(period) {}
+
+EaseElasticOut* EaseElasticOut::create(ActionInterval* action, float period) {
+    assert(action && "EaseElasticOut of a null action");
+    auto* ease = new EaseElasticOut(action, period);
+    ease->autorelease();
+    return ease;
+}
+
+float EaseElasticOut::ease(float t, float period) {
+    if (t <= 0 || t >= 1)
+        return t <= 0 ? 0.0f : 1.0f;
+    const float s = period / 4;
+    return std::pow(2.0f, -10 * t) * std::sin((t - s) * 2 * kPi / period) + 1;
+}
+
+void EaseElasticOut::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _inner->startWithTarget(target);
+}
+
+void EaseElasticOut::stop() {
+    _inner->stop();
+    ActionInterval::stop();
+}
+
+void EaseElasticOut::update(float t) {
+    _inner->update(ease(t, _period));
+}
+
+} // namespace engine

@@ -1,0 +1,137 @@
+#include "EngineFixture.h"
+
+#include "engine/ActionInstant.h"
+#include "engine/ActionInterval.h"
+#include "engine/Layer.h"
+#include "engine/Node.h"
+
+using namespace engine;
+using rovix::test::EngineFixture;
+
+namespace {
+// Counts enter/exit and lives so tests can see when the graph lets go of a node.
+class ProbeNode : public Node {
+public:
+    static ProbeNode* create(int* alive) { return autoreleased(new ProbeNode(alive)); }
+    void onEnter() override {
+        Node::onEnter();
+        ++entered;
+    }
+    void onExit() override {
+        ++exited;
+        Node::onExit();
+    }
+    int entered = 0;
+    int exited = 0;
+
+private:
+    explicit ProbeNode(int* alive) : _alive(alive) { ++*_alive; }
+    ~ProbeNode() override { --*_alive; }
+    int* _alive;
+};
+} // namespace
+
+using NodeTest = EngineFixture;
+
+TEST_F(NodeTest, AutoreleasedNodeDiesAtTheEndOfTheFrameUnlessSomethingKeepsIt) {
+    int alive = 0;
+    ProbeNode::create(&alive);
+    ProbeNode* kept = ProbeNode::create(&alive);
+    scene->addChild(kept);
+    EXPECT_EQ(alive, 2);
+    stepFrames(1);
+    EXPECT_EQ(alive, 1);
+    kept->removeFromParent();
+    EXPECT_EQ(alive, 0);
+
+    RefPtr<ProbeNode> held = ProbeNode::create(&alive);
+    stepFrames(1);
+    EXPECT_EQ(alive, 1);
+    held.reset();
+    EXPECT_EQ(alive, 0);
+}
+
+TEST_F(NodeTest, RemovalWithCleanupStopsTheSubtreesActions) {
+    Node* parent = Node::create();
+    Node* child = Node::create();
+    parent->addChild(child);
+    scene->addChild(parent);
+    int fired = 0;
+    child->runAction(Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] { ++fired; })}));
+    RefPtr<Node> keep = parent;
+    parent->removeFromParentAndCleanup(true);
+    EXPECT_EQ(child->getNumberOfRunningActions(), 0u);
+    scene->addChild(parent);
+    stepFrames(20);
+    EXPECT_EQ(fired, 0);
+}
+
+TEST_F(NodeTest, EnterAndExitReachTheWholeSubtreeOnce) {
+    int alive = 0;
+    ProbeNode* parent = ProbeNode::create(&alive);
+    ProbeNode* child = ProbeNode::create(&alive);
+    parent->addChild(child);
+    EXPECT_EQ(child->entered, 0);
+    scene->addChild(parent);
+    EXPECT_TRUE(child->isRunning());
+    EXPECT_EQ(child->entered, 1);
+    RefPtr<Node> keep = parent;
+    parent->removeFromParent();
+    EXPECT_EQ(child->exited, 1);
+    EXPECT_FALSE(child->isRunning());
+}
+
+TEST_F(NodeTest, TransformsFollowAnchorScaleAndParent) {
+    Node* parent = Node::create();
+    parent->setContentSize({200, 100});
+    parent->setAnchorPoint({0.5f, 0.5f});
+    parent->setPosition(1000, 500);
+    parent->setScale(2);
+    Node* child = Node::create();
+    child->setContentSize({10, 10});
+    child->setAnchorPoint({0, 0});
+    child->setPosition(50, 25);
+    parent->addChild(child);
+    scene->addChild(parent);
+
+    EXPECT_EQ(parent->getBoundingBox(), Rect(800, 400, 400, 200));
+    EXPECT_EQ(child->convertToWorldSpace({0, 0}), Vec2(900, 450));
+    EXPECT_EQ(child->convertToNodeSpace({920, 470}), Vec2(10, 10));
+
+    Layer* layer = Layer::create();
+    layer->setPosition(0.5f, 0.5f); // layers ignore their anchor for positioning
+    EXPECT_EQ(layer->convertToWorldSpace({0, 0}), Vec2(0.5f, 0.5f));
+}
+
+TEST_F(NodeTest, ChildrenDrawInZOrderAndOpacityCascades) {
+    LayerColor* back = LayerColor::create({255, 0, 0, 255}, 10, 10);
+    LayerColor* front = LayerColor::create({0, 255, 0, 255}, 10, 10);
+    LayerColor* under = LayerColor::create({0, 0, 255, 255}, 10, 10);
+    Node* group = Node::create();
+    group->addChild(front, 5);
+    group->addChild(back, 0);
+    group->addChild(under, -1);
+    group->setOpacity(128);
+    scene->addChild(group);
+
+    DrawList list = Director::getInstance()->collectDrawList();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].color.b, 255);
+    EXPECT_EQ(list[1].color.r, 255);
+    EXPECT_EQ(list[2].color.g, 255);
+    EXPECT_EQ(list[2].color.a, 128);
+
+    front->setVisible(false);
+    EXPECT_EQ(Director::getInstance()->collectDrawList().size(), 2u);
+}
+
+TEST_F(NodeTest, FindByNameSearchesTheSubtree) {
+    Node* a = Node::create();
+    Node* b = Node::create();
+    b->setName("deep");
+    a->addChild(b);
+    scene->addChild(a);
+    EXPECT_EQ(scene->findByName("deep"), b);
+    EXPECT_EQ(scene->getChildByName("deep"), nullptr);
+    EXPECT_EQ(scene->findByName("absent"), nullptr);
+}
