@@ -94,7 +94,11 @@ Mix_Chunk* SdlMixerAudioBackend::effect(const std::string& path) {
     const auto found = _effects.find(path);
     if (found != _effects.end())
         return found->second;
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    // SDL_mixer 2.6.2 leaks the file handle it was given when decoding fails, so the handle stays ours.
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    Mix_Chunk* chunk = file ? Mix_LoadWAV_RW(file, 0) : nullptr;
+    if (file)
+        SDL_RWclose(file);
     if (!chunk)
         log("audio: cannot decode effect %s: %s", path.c_str(), Mix_GetError());
     _effects.emplace(path, chunk);
