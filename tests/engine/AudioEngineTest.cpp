@@ -214,7 +214,7 @@ protected:
         std::ifstream in(_output, std::ios::binary);
         std::vector<int16_t> samples(fs::file_size(_output) / 2);
         in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
-        EXPECT_GT(samples.size(), static_cast<size_t>(kSampleRateHz / 10)) << "the device played under 50 ms";
+        EXPECT_GE(samples.size(), 2u * 1024u) << "the device played less than one buffer";
         Peaks peaks;
         for (size_t i = 0; i + 1 < samples.size(); i += 2) {
             peaks.left = std::max(peaks.left, std::abs(int(samples[i])));

@@ -229,19 +229,42 @@ Child startSettingsWriter(const std::string& path) {
     return {pid, pipeEnds[0]};
 }
 
-// The last whole number the writer printed, or `fallback` when it printed none.
-int lastPrintedValue(int output, int fallback) {
-    std::string text;
-    char buffer[4096];
-    ssize_t count;
-    while ((count = read(output, buffer, sizeof buffer)) > 0)
-        text.append(buffer, static_cast<size_t>(count));
-    const size_t end = text.rfind('\n');
-    if (end == std::string::npos)
-        return fallback;
-    const size_t start = text.rfind('\n', end - 1);
-    return std::stoi(text.substr(start == std::string::npos ? 0 : start + 1, end));
-}
+// Reads the numbers the writer prints, one a line.
+class PrintedValues {
+public:
+    explicit PrintedValues(int output, int before) : _output(output), _last(before) {}
+
+    // Blocks until `count` values arrived or the writer's output ended.
+    void waitFor(int count) {
+        while (_count < count && readSome()) {
+        }
+    }
+    // Reads to the end of the output (the writer is gone) and returns the last value printed.
+    int last() {
+        while (readSome()) {
+        }
+        return _last;
+    }
+
+private:
+    bool readSome() {
+        char buffer[4096];
+        const ssize_t count = read(_output, buffer, sizeof buffer);
+        if (count <= 0)
+            return false;
+        _pending.append(buffer, static_cast<size_t>(count));
+        for (size_t end; (end = _pending.find('\n')) != std::string::npos; _pending.erase(0, end + 1)) {
+            _last = std::stoi(_pending.substr(0, end));
+            ++_count;
+        }
+        return true;
+    }
+
+    int _output;
+    int _last;
+    int _count = 0;
+    std::string _pending;
+};
 
 // Guards against torn writes: a kill at any moment must leave the old or the new file.
 TEST_F(UserDefaultTest, AProcessKilledWhileWritingLeavesTheOldOrTheNewValue) {
@@ -250,13 +273,17 @@ TEST_F(UserDefaultTest, AProcessKilledWhileWritingLeavesTheOldOrTheNewValue) {
         SCOPED_TRACE("round " + std::to_string(round));
         const Child child = startSettingsWriter(_path);
         ASSERT_GT(child.pid, 0);
-        // Kill at a different moment each round, from before the first write to many writes in.
-        std::this_thread::sleep_for(std::chrono::microseconds(3000 + round * 4000));
+        // Kill at a different moment each round: every fifth round during start-up and the first write,
+        // the others after `round` writes and a delay that walks across the next write.
+        PrintedValues values(child.output, committed);
+        if (round % 5 != 0)
+            values.waitFor(round);
+        std::this_thread::sleep_for(std::chrono::microseconds(round * 250));
         kill(child.pid, SIGKILL);
         int status = 0;
         waitpid(child.pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself with status " << status;
-        const int printed = lastPrintedValue(child.output, committed);
+        const int printed = values.last();
         close(child.output);
 
         testing::internal::CaptureStderr();
