@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace rovix::server {
+
+// Everything a game server needs to start. The defaults serve one player on this machine.
+struct ServerOptions {
+    // SQLite file of the player records; created when missing.
+    std::string dbPath = "server.db";
+    // JSON file of the item catalog, read once at start.
+    std::string catalogPath;
+    // Loopback by default: listening on other interfaces is a deliberate choice.
+    std::string host = "127.0.0.1";
+    // 0 picks a free port; Server::port() tells which.
+    int port = 8080;
+    // Each open keep-alive connection holds one worker while it lasts, so this caps the connections served at
+    // once.
+    int workerThreads = 16;
+    // An idle keep-alive connection is closed after this long; stop() waits at most about this long for one.
+    int keepAliveSeconds = 2;
+    // One line per request (method, path, status, message id and result; never tokens or documents).
+    bool logRequests = true;
+    // Where log lines go; empty means standard error.
+    std::function<void(const std::string& line)> log;
+};
+
+} // namespace rovix::server

@@ -1,0 +1,63 @@
+#include "Database.h"
+
+namespace rovix::server {
+
+namespace {
+
+// How long a connection waits for another one's lock (a checkpoint, a schema change) before it fails.
+constexpr int kBusyTimeoutMs = 5000;
+
+} // namespace
+
+std::unique_ptr<Database> Database::open(const std::string& path, std::string& error) {
+    sqlite3* handle = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &handle, flags, nullptr) != SQLITE_OK) {
+        error = "database " + path + ": " + (handle ? sqlite3_errmsg(handle) : "cannot be opened");
+        sqlite3_close(handle);
+        return nullptr;
+    }
+    std::unique_ptr<Database> db(new Database(handle));
+    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(handle, 1);
+    if (!db->exec("PRAGMA synchronous=FULL") || !db->exec("PRAGMA foreign_keys=ON")) {
+        error = "database " + path + ": " + db->lastError();
+        return nullptr;
+    }
+    // The journal mode is answered, not failed, when it cannot be had (a file system without shared memory).
+    bool wal = false;
+    {
+        auto journal = db->query("PRAGMA journal_mode=WAL");
+        wal = journal && journal->step() && journal->text(0) == "wal";
+    }
+    if (!wal) {
+        error = "database " + path + ": WAL mode is not available (" + db->lastError() + ")";
+        return nullptr;
+    }
+    return db;
+}
+
+Database::~Database() {
+    statements_.clear();
+    sqlite3_close(db_);
+}
+
+bool Database::exec(const char* sql) {
+    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+Database::Query Database::query(const char* sql) {
+    auto& statement = statements_[sql];
+    if (!statement || !statement->valid())
+        statement = std::make_unique<Statement>(db_, sql);
+    if (!statement->valid())
+        return Query(nullptr);
+    statement->reset();
+    return Query(statement.get());
+}
+
+std::string Database::lastError() const {
+    return sqlite3_errmsg(db_);
+}
+
+} // namespace rovix::server

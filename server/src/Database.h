@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Statement.h"
+
+#include <map>
+#include <memory>
+#include <sqlite3.h>
+#include <string>
+
+namespace rovix::server {
+
+// One SQLite connection in WAL mode with full syncs, so a commit is on disk when it returns. A connection is
+// used by one thread at a time; it keeps its prepared statements for reuse.
+class Database {
+public:
+    // Nothing, with the reason in error, when the file cannot be opened or set up.
+    static std::unique_ptr<Database> open(const std::string& path, std::string& error);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // A cached statement while it is used: reset when the query goes, so no finished read keeps its snapshot
+    // (a connection back in the pool would otherwise go on seeing old data).
+    class Query {
+    public:
+        explicit Query(Statement* statement) : statement_(statement) {}
+        Query(Query&& other) noexcept : statement_(other.statement_) { other.statement_ = nullptr; }
+        Query& operator=(Query&&) = delete;
+        ~Query() {
+            if (statement_)
+                statement_->reset();
+        }
+        explicit operator bool() const { return statement_ != nullptr; }
+        Statement* operator->() const { return statement_; }
+
+    private:
+        Statement* statement_;
+    };
+
+    bool exec(const char* sql);
+    // The cached statement for this SQL, ready for parameters; empty when it does not prepare.
+    Query query(const char* sql);
+    std::string lastError() const;
+
+private:
+    explicit Database(sqlite3* db) : db_(db) {}
+
+    sqlite3* db_;
+    std::map<std::string, std::unique_ptr<Statement>> statements_;
+};
+
+} // namespace rovix::server

@@ -1,0 +1,117 @@
+#include "GameRequestEndpoint.h"
+
+#include "Envelope.h"
+#include "GameDocumentValidator.h"
+#include "HttpBody.h"
+#include "RequestLog.h"
+#include "TextRules.h"
+
+namespace rovix::server {
+
+namespace {
+
+const char* const kCatalogMessage = "getBaseInappInfo";
+const char* const kLoadMessage = "getLoadGameData";
+const char* const kSaveMessage = "saveGameData";
+
+void send(httplib::Response& response, const std::string& envelope) {
+    response.status = 200;
+    response.set_content(envelope, "text/plain");
+}
+
+} // namespace
+
+GameRequestEndpoint::GameRequestEndpoint(const Catalog& catalog, Storage& storage)
+    : catalogRows_(catalog.rows()), storage_(storage), authorizer_(storage) {}
+
+void GameRequestEndpoint::handle(const httplib::Request& request, httplib::Response& response,
+                                 const httplib::ContentReader& reader) {
+    std::string body;
+    std::string reason;
+    std::optional<UrlEncodedForm> form;
+    if (readBody(request, reader, body, reason)) {
+        form = UrlEncodedForm::parse(body, reason);
+        reason = form ? "" : "malformed form: " + reason;
+    } else {
+        closeAfterAnswer(response);
+    }
+    if (!form) {
+        RequestLog::note("result=" + std::to_string(static_cast<int>(ResultCode::BadRequest)) + " (" +
+                         reason + ")");
+        send(response, Envelope::encode(ResultCode::BadRequest, reason));
+        return;
+    }
+
+    const std::string& msgId = form->value("msgId");
+    const bool known = msgId == kCatalogMessage || msgId == kLoadMessage || msgId == kSaveMessage;
+    const Answer result = answer(request, *form);
+    std::string note = "msgId=" + (known ? msgId : std::string("(unknown)")) +
+                       " result=" + std::to_string(static_cast<int>(result.code));
+    if (result.code != ResultCode::Ok && result.code != ResultCode::NoGameData)
+        note += " (" + result.message + ")";
+    RequestLog::note(note);
+    send(response, Envelope::encode(result.code, result.message, result.rows));
+}
+
+GameRequestEndpoint::Answer GameRequestEndpoint::answer(const httplib::Request& request,
+                                                        const UrlEncodedForm& form) {
+    for (const char* field : {"playerId", "playerName"}) {
+        const std::string problem = nameProblem(form.value(field));
+        if (!problem.empty())
+            return {ResultCode::BadRequest, std::string(field) + " " + problem};
+    }
+    const std::string& msgId = form.value("msgId");
+    if (msgId == kCatalogMessage)
+        return {ResultCode::Ok, "ok", catalogRows_};
+    if (msgId != kLoadMessage && msgId != kSaveMessage)
+        return {ResultCode::UnknownMessage, "unknown message id"};
+
+    Player player;
+    if (auto refusal = refuseUnauthorized(request, form, player))
+        return *refusal;
+    if (msgId == kLoadMessage)
+        return loadGameData(player);
+    return saveGameData(player, form.value("sendData"));
+}
+
+std::optional<GameRequestEndpoint::Answer>
+GameRequestEndpoint::refuseUnauthorized(const httplib::Request& request, const UrlEncodedForm& form,
+                                        Player& player) const {
+    std::string reason;
+    const Lookup found = authorizer_.authorize(request, player, reason);
+    if (found == Lookup::Failed)
+        return Answer{ResultCode::StorageFailure, reason};
+    if (found == Lookup::Missing)
+        return Answer{ResultCode::NotAuthorized, reason};
+    if (form.value("playerId") != std::to_string(player.id))
+        return Answer{ResultCode::NotAuthorized, "the token belongs to another player"};
+    return std::nullopt;
+}
+
+GameRequestEndpoint::Answer GameRequestEndpoint::loadGameData(const Player& player) {
+    std::string document;
+    switch (storage_.loadDocument(player.id, document)) {
+    case Lookup::Found: {
+        Answer found{ResultCode::Ok, "ok"};
+        found.rows.push_back({{"game_data", document}});
+        return found;
+    }
+    case Lookup::Missing:
+        return {ResultCode::NoGameData, "no game data"};
+    case Lookup::Failed:
+        break;
+    }
+    return {ResultCode::StorageFailure, "storage failure"};
+}
+
+GameRequestEndpoint::Answer GameRequestEndpoint::saveGameData(const Player& player,
+                                                              const std::string& document) {
+    const std::string problem = GameDocumentValidator::problem(document);
+    if (!problem.empty())
+        return {ResultCode::BadRequest, "game data: " + problem};
+    if (!storage_.saveDocument(player.id, document))
+        return {ResultCode::StorageFailure, "storage failure"};
+    return {ResultCode::Ok, "saved"};
+}
+
+} // namespace rovix::server

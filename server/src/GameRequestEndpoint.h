@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Catalog.h"
+#include "PlayerAuthorizer.h"
+#include "ResultCode.h"
+#include "Storage.h"
+#include "UrlEncodedForm.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace rovix::server {
+
+// POST /request.php, the game's one endpoint: a form of playerId, playerName, msgId, sendData and bTest,
+// always answered with HTTP 200 and a Base64 envelope. "getBaseInappInfo" answers the catalog;
+// "getLoadGameData" and "saveGameData" need the token of the player the form names.
+class GameRequestEndpoint {
+public:
+    GameRequestEndpoint(const Catalog& catalog, Storage& storage);
+
+    void handle(const httplib::Request& request, httplib::Response& response,
+                const httplib::ContentReader& reader);
+
+private:
+    struct Answer {
+        ResultCode code;
+        std::string message;
+        nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+    };
+
+    Answer answer(const httplib::Request& request, const UrlEncodedForm& form);
+    Answer loadGameData(const Player& player);
+    Answer saveGameData(const Player& player, const std::string& document);
+    // The player the request's token belongs to, who must be the one the form names; an Answer when not.
+    std::optional<Answer> refuseUnauthorized(const httplib::Request& request, const UrlEncodedForm& form,
+                                             Player& player) const;
+
+    nlohmann::ordered_json catalogRows_;
+    Storage& storage_;
+    PlayerAuthorizer authorizer_;
+};
+
+} // namespace rovix::server

@@ -1,0 +1,38 @@
+#include "HttpBody.h"
+
+#include <cstdint>
+
+namespace rovix::server {
+
+bool readBody(const httplib::Request& request, const httplib::ContentReader& reader, std::string& body,
+              std::string& reason) {
+    if (request.is_multipart_form_data()) {
+        reason = "multipart bodies are not accepted";
+        return false;
+    }
+    bool tooLong = false;
+    const bool read = reader([&](const char* data, std::size_t length) {
+        if (body.size() + length > kMaxBodyBytes) {
+            tooLong = true;
+            return false;
+        }
+        body.append(data, length);
+        return true;
+    });
+    // A declared length over the limit is refused by the HTTP layer before any byte arrives.
+    if (tooLong || (!read && request.get_header_value<std::uint64_t>("Content-Length") > kMaxBodyBytes)) {
+        reason = "the body is longer than " + std::to_string(kMaxBodyBytes) + " bytes";
+        return false;
+    }
+    if (!read) {
+        reason = "the body could not be read";
+        return false;
+    }
+    return true;
+}
+
+void closeAfterAnswer(httplib::Response& response) {
+    response.set_header("Connection", "close");
+}
+
+} // namespace rovix::server

@@ -1,0 +1,78 @@
+#include "LeaderboardEndpoint.h"
+
+#include "HttpBody.h"
+#include "JsonReply.h"
+#include "LeaderboardPage.h"
+#include "RequestLog.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+namespace rovix::server {
+
+void LeaderboardEndpoint::submit(const httplib::Request& request, httplib::Response& response,
+                                 const httplib::ContentReader& reader) {
+    std::string body;
+    std::string reason;
+    if (!readBody(request, reader, body, reason)) {
+        closeAfterAnswer(response);
+        replyError(response, 413, reason);
+        return;
+    }
+    Player player;
+    const Lookup found = authorizer_.authorize(request, player, reason);
+    if (found != Lookup::Found) {
+        replyError(response, found == Lookup::Failed ? 503 : 401, reason);
+        return;
+    }
+    const nlohmann::json sent = nlohmann::json::parse(body, nullptr, false);
+    const bool shaped = sent.is_object() && sent.contains("mode") && sent["mode"].is_number_integer() &&
+                        sent.contains("distance") && sent["distance"].is_number();
+    const long long mode = shaped ? sent["mode"].get<long long>() : -1;
+    const double distance = shaped ? sent["distance"].get<double>() : -1;
+    if (mode < 0 || mode >= kModes || !std::isfinite(distance) || distance < 0 || distance > kMaxDistanceKm) {
+        replyError(response, 400, "expected {\"mode\": 0..2, \"distance\": kilometres of 0 or more}");
+        return;
+    }
+    const auto best = storage_.recordDistance(player.id, static_cast<int>(mode), distance);
+    if (!best) {
+        replyError(response, 503, "storage failure");
+        return;
+    }
+    RequestLog::note("player=" + std::to_string(player.id) + " mode=" + std::to_string(mode));
+    replyJson(response, {{"mode", mode}, {"best", *best}});
+}
+
+void LeaderboardEndpoint::top(const httplib::Request& request, httplib::Response& response) {
+    const std::string mode = request.get_param_value("mode");
+    if (mode.size() != 1 || mode[0] < '0' || mode[0] >= '0' + kModes) {
+        replyError(response, 400, "mode must be 0, 1 or 2");
+        return;
+    }
+    const auto entries = storage_.topDistances(mode[0] - '0', kTopEntries);
+    if (!entries) {
+        replyError(response, 503, "storage failure");
+        return;
+    }
+    nlohmann::json rows = nlohmann::json::array();
+    int rank = 0;
+    for (const LeaderboardEntry& entry : *entries)
+        rows.push_back({{"rank", ++rank}, {"playerName", entry.playerName}, {"distance", entry.distance}});
+    replyJson(response, {{"mode", mode[0] - '0'}, {"entries", rows}});
+}
+
+void LeaderboardEndpoint::page(const httplib::Request&, httplib::Response& response) {
+    std::vector<std::vector<LeaderboardEntry>> modes;
+    for (int mode = 0; mode < kModes; ++mode) {
+        auto entries = storage_.topDistances(mode, kTopEntries);
+        if (!entries) {
+            response.status = 503;
+            response.set_content("The leaderboards are not available now.\n", "text/plain");
+            return;
+        }
+        modes.push_back(std::move(*entries));
+    }
+    response.set_content(LeaderboardPage::render(modes), "text/html; charset=utf-8");
+}
+
+} // namespace rovix::server

@@ -1,0 +1,20 @@
+#include "Logger.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace rovix::server {
+
+Logger::Logger(Sink sink) : sink_(std::move(sink)) {}
+
+void Logger::line(const std::string& text) const {
+    static std::mutex mutex;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (sink_) {
+        sink_(text);
+        return;
+    }
+    std::fprintf(stderr, "rovix-server: %s\n", text.c_str());
+}
+
+} // namespace rovix::server

@@ -1,0 +1,196 @@
+// The game's endpoint, /request.php, spoken to as the game does, against a real server and SQLite file.
+
+#include "ServerFixture.h"
+
+namespace rovix::server::test {
+namespace {
+
+class GameRequestTest : public ServerFixture {};
+
+TEST_F(GameRequestTest, EveryAnswerIsHttp200WithOneLineOfBase64) {
+    const SignedIn player = signIn("device-aaaaaaaaaaaaaaaa", "Ann");
+    const std::vector<Envelope> answers{
+        send({"", "", "getBaseInappInfo", ""}),
+        load(player),
+        save(player, "not json"),
+        send({player.playerId, "Ann", "noSuchMessage", ""}, player.token),
+        postForm("msgId=%zz"),
+    };
+    for (const Envelope& answer : answers) {
+        SCOPED_TRACE(answer.base64.substr(0, 40));
+        EXPECT_EQ(answer.httpStatus, 200);
+        EXPECT_EQ(answer.base64.find_first_not_of(
+                      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
+                  std::string::npos);
+        ASSERT_TRUE(answer.json.is_object());
+        EXPECT_TRUE(answer.json.at("resultCode").is_string());
+        EXPECT_TRUE(answer.json.at("resultMessage").is_string());
+        EXPECT_TRUE(answer.json.at("data").is_array());
+    }
+}
+
+TEST_F(GameRequestTest, CatalogNeedsNoSignInAndServesFifteenSlotsOfStrings) {
+    const Envelope answer = send({"", "", "getBaseInappInfo", ""});
+    ASSERT_EQ(answer.code(), "0");
+    ASSERT_EQ(answer.rows().size(), 15u);
+    for (std::size_t slot = 0; slot < 15; ++slot) {
+        const auto& row = answer.rows()[slot];
+        EXPECT_EQ(row.at("index"), std::to_string(slot));
+        for (const auto& member : row.items())
+            EXPECT_TRUE(member.value().is_string()) << "slot " << slot << " member " << member.key();
+    }
+}
+
+TEST_F(GameRequestTest, NewPlayerHasNoGameData) {
+    const SignedIn player = signIn("device-bbbbbbbbbbbbbbbb", "Bo");
+    const Envelope answer = load(player);
+    EXPECT_EQ(answer.code(), "2");
+    EXPECT_TRUE(answer.rows().empty());
+}
+
+TEST_F(GameRequestTest, SavedDocumentLoadsBackByteForByte) {
+    const SignedIn player = signIn("device-cccccccccccccccc", "Cé 🚗");
+    // Member order, spacing and escapes are the game's business: what it stored is what it gets back.
+    const std::string documents[] = {
+        gameDocument(7, 3, player.playerId, "Cé 🚗"),
+        R"({ "level_hard" : 2, "level_easy":1,"level_normal":99, "plyaerName":"\u00e9\"\\/" })",
+    };
+    for (const std::string& document : documents) {
+        const Envelope saved = save(player, document);
+        ASSERT_EQ(saved.code(), "0") << saved.message();
+        const Envelope loaded = load(player);
+        ASSERT_EQ(loaded.code(), "0");
+        ASSERT_EQ(loaded.rows().size(), 1u);
+        EXPECT_EQ(loaded.rows()[0].at("game_data").get<std::string>(), document);
+    }
+    restartServer();
+    EXPECT_EQ(storedDocument(player), documents[1]);
+}
+
+TEST_F(GameRequestTest, UnknownOrMissingMessageIdIsRefused) {
+    const SignedIn player = signIn("device-dddddddddddddddd", "Di");
+    for (const char* msgId : {"getRanking", "", "saveGameData "}) {
+        SCOPED_TRACE(msgId);
+        const Envelope answer = send({player.playerId, "Di", msgId, gameDocument(5)}, player.token);
+        EXPECT_NE(answer.code(), "0");
+        EXPECT_NE(answer.code(), "2");
+        EXPECT_FALSE(answer.message().empty());
+    }
+    EXPECT_EQ(storedDocument(player), "");
+}
+
+TEST_F(GameRequestTest, LoadAndSaveNeedTheTokenOfThatSamePlayer) {
+    const SignedIn ann = signIn("device-eeeeeeeeeeeeeeee", "Ann");
+    const SignedIn bob = signIn("device-ffffffffffffffff", "Bob");
+    const std::string annDocument = gameDocument(9, 4, ann.playerId, "Ann");
+    ASSERT_EQ(save(ann, annDocument).code(), "0");
+
+    const struct {
+        const char* name;
+        std::string token;
+    } wrongTokens[] = {
+        {"no token", ""},
+        {"the other player's token", bob.token},
+        {"a made-up token", std::string(64, 'a')},
+        {"a token of the wrong shape", ann.token.substr(1)},
+    };
+    for (const auto& wrong : wrongTokens) {
+        SCOPED_TRACE(wrong.name);
+        const Envelope read = load(ann, wrong.token);
+        EXPECT_EQ(read.code(), "4");
+        EXPECT_TRUE(read.rows().empty());
+        EXPECT_EQ(save(ann, gameDocument(1, 0, ann.playerId, "Ann"), wrong.token).code(), "4");
+    }
+    EXPECT_EQ(storedDocument(ann), annDocument);
+    // Bob's own record was not touched either.
+    EXPECT_EQ(storedDocument(bob), "");
+}
+
+TEST_F(GameRequestTest, AuthorizationHeaderSchemeIsCaseInsensitiveButMustBeBearer) {
+    const SignedIn player = signIn("device-gggggggggggggggg", "Gus");
+    const struct {
+        std::string header;
+        const char* expected;
+    } cases[] = {
+        {"bearer " + player.token, "2"},
+        {"Basic " + player.token, "4"},
+        {"Bearer  " + player.token, "4"},
+        {"Bearer " + player.token + "0", "4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        const GameForm form{player.playerId, "Gus", "getLoadGameData", ""};
+        auto answer = client().Post("/request.php", {{"Authorization", c.header}}, form.body(),
+                                    "application/x-www-form-urlencoded");
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(nlohmann::json::parse(decodeBase64(answer->body)).at("resultCode"), c.expected);
+    }
+}
+
+TEST_F(GameRequestTest, BadInputIsRefusedAndChangesNothing) {
+    const SignedIn player = signIn("device-hhhhhhhhhhhhhhhh", "Hal");
+    const std::string good = gameDocument(4, 2, player.playerId, "Hal");
+    ASSERT_EQ(save(player, good).code(), "0");
+
+    const auto saveBody = [&](const std::string& document, const std::string& name = "Hal") {
+        return GameForm{player.playerId, name, "saveGameData", document}.body();
+    };
+    const std::string padded =
+        R"({"level_easy":1,"level_normal":1,"level_hard":1,"playerId":")" + std::string(20000, ' ') + "\"}";
+    const struct {
+        const char* name;
+        std::string body;
+    } cases[] = {
+        {"document of wrong types", saveBody(R"({"level_easy":"5","level_normal":1,"level_hard":1})")},
+        {"level out of range", saveBody(R"({"level_easy":100,"level_normal":1,"level_hard":1})")},
+        {"negative count", saveBody(R"({"level_easy":1,"level_normal":1,"level_hard":1,"item_003":-1})")},
+        {"used flag as number",
+         saveBody(R"({"level_easy":1,"level_normal":1,"level_hard":1,"item_used_003":1})")},
+        {"malformed JSON", saveBody(R"({"level_easy":1,)")},
+        {"empty document", saveBody("")},
+        {"non-UTF-8 document",
+         saveBody("{\"level_easy\":1,\"level_normal\":1,\"level_hard\":1,\"plyaerName\":\"\xff\"}")},
+        {"non-UTF-8 player name", saveBody(good, "H\xc3")},
+        {"player name of 65 characters", saveBody(good, std::string(65, 'h'))},
+        {"form over 16 KiB", saveBody(padded)},
+        {"broken percent escape", "playerId=" + player.playerId + "&msgId=saveGameData&sendData=%7"},
+        {"field given twice", saveBody(gameDocument(2)) + "&sendData=" + formEncode(gameDocument(3))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Envelope answer = postForm(c.body, player.token);
+        EXPECT_EQ(answer.httpStatus, 200);
+        EXPECT_EQ(answer.code(), "3") << answer.message();
+        EXPECT_FALSE(answer.message().empty());
+    }
+    EXPECT_EQ(storedDocument(player), good);
+}
+
+TEST_F(GameRequestTest, BodiesAboveTheHttpLibrarysOwnFormLimitAreRead) {
+    // The HTTP library caps url-encoded forms at 8 KiB by itself; ours go to 16 KiB.
+    const SignedIn player = signIn("device-iiiiiiiiiiiiiiii", "Ivy");
+    const std::string document =
+        R"({"level_easy":1,"level_normal":1,"level_hard":1,"plyaerName":")" + std::string(60, 'x') + "\"}";
+    std::string body = GameForm{player.playerId, "Ivy", "saveGameData", document}.body();
+    body += "&padding=" + std::string(12000 - body.size(), 'p');
+    const Envelope answer = postForm(body, player.token);
+    EXPECT_EQ(answer.code(), "0") << answer.message();
+    EXPECT_EQ(storedDocument(player), document);
+}
+
+TEST_F(GameRequestTest, MultipartBodyIsRefused) {
+    const SignedIn player = signIn("device-jjjjjjjjjjjjjjjj", "Jo");
+    const httplib::MultipartFormDataItems items{
+        {"playerId", player.playerId, "", ""},
+        {"msgId", "saveGameData", "", ""},
+        {"sendData", gameDocument(5), "", ""},
+    };
+    auto answer = client().Post("/request.php", {{"Authorization", "Bearer " + player.token}}, items);
+    ASSERT_TRUE(answer);
+    EXPECT_NE(nlohmann::json::parse(decodeBase64(answer->body), nullptr, false).value("resultCode", "0"),
+              "0");
+    EXPECT_EQ(storedDocument(player), "");
+}
+
+} // namespace
+} // namespace rovix::server::test

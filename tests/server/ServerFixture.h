@@ -1,0 +1,228 @@
+#pragma once
+
+// A real server on a free loopback port with a fresh SQLite file, and a client that speaks to it as the game
+// and the desktop host do.
+
+#include "rovix/server/Server.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <openssl/evp.h>
+#include <string>
+#include <vector>
+
+namespace rovix::server::test {
+
+namespace fs = std::filesystem;
+
+inline std::string defaultCatalogPath() {
+    return ROVIX_SERVER_DEFAULT_CATALOG;
+}
+
+// A new directory under the system's temporary folder, removed with everything in it at the end.
+class TempDir {
+public:
+    explicit TempDir(const std::string& prefix = "rovix-server") {
+        std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
+        if (!mkdtemp(pattern.data()))
+            ADD_FAILURE() << "mkdtemp failed for " << pattern;
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    fs::path path_;
+};
+
+// Form encoding as the game writes it: every byte but letters, digits and "-_.~" percent-escaped.
+inline std::string formEncode(const std::string& text) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += digits[c >> 4];
+            out += digits[c & 0x0F];
+        }
+    }
+    return out;
+}
+
+inline std::string decodeBase64(const std::string& text) {
+    std::string bytes(text.size() / 4 * 3 + 3, '\0');
+    const int size =
+        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
+                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    if (size < 0)
+        return {};
+    std::size_t padding = 0;
+    while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == '=')
+        ++padding;
+    bytes.resize(static_cast<std::size_t>(size) - padding);
+    return bytes;
+}
+
+// The game's five form fields, in the game's order.
+struct GameForm {
+    std::string playerId;
+    std::string playerName;
+    std::string msgId;
+    std::string sendData;
+
+    std::string body() const {
+        return "playerId=" + formEncode(playerId) + "&playerName=" + formEncode(playerName) +
+               "&msgId=" + formEncode(msgId) + "&sendData=" + formEncode(sendData) + "&bTest=false";
+    }
+};
+
+// A decoded /request.php answer.
+struct Envelope {
+    int httpStatus = 0;
+    std::string base64;
+    nlohmann::json json; // null when the answer was not a Base64 JSON object
+
+    std::string code() const { return json.is_object() ? json.value("resultCode", "?") : "?"; }
+    std::string message() const { return json.is_object() ? json.value("resultMessage", "") : ""; }
+    const nlohmann::json& rows() const { return json.at("data"); }
+};
+
+struct SignedIn {
+    std::string playerId;
+    std::string playerName;
+    std::string token;
+};
+
+class ServerFixture : public ::testing::Test {
+protected:
+    void SetUp() override { startServer(); }
+    void TearDown() override { server_.reset(); }
+
+    void startServer() {
+        ServerOptions options;
+        options.dbPath = dbPath();
+        options.catalogPath = defaultCatalogPath();
+        options.port = 0;
+        options.log = [this](const std::string& line) {
+            std::lock_guard<std::mutex> lock(logMutex_);
+            logLines_.push_back(line);
+        };
+        server_ = std::make_unique<Server>(options);
+        ASSERT_TRUE(server_->start()) << server_->error();
+    }
+
+    void restartServer() {
+        server_.reset();
+        startServer();
+    }
+
+    std::string dbPath() const { return dir_.file("server.db"); }
+
+    httplib::Client client() const {
+        httplib::Client client("127.0.0.1", server_->port());
+        client.set_connection_timeout(5);
+        client.set_read_timeout(10);
+        return client;
+    }
+
+    Envelope postForm(const std::string& body, const std::string& token = "") const {
+        httplib::Headers headers;
+        if (!token.empty())
+            headers.emplace("Authorization", "Bearer " + token);
+        auto answer = client().Post("/request.php", headers, body, "application/x-www-form-urlencoded");
+        Envelope envelope;
+        if (!answer)
+            return envelope;
+        envelope.httpStatus = answer->status;
+        envelope.base64 = answer->body;
+        envelope.json = nlohmann::json::parse(decodeBase64(answer->body), nullptr, false);
+        if (envelope.json.is_discarded())
+            envelope.json = nullptr;
+        return envelope;
+    }
+
+    Envelope send(const GameForm& form, const std::string& token = "") const {
+        return postForm(form.body(), token);
+    }
+
+    SignedIn signIn(const std::string& deviceId, const std::string& name) const {
+        const nlohmann::json request{{"deviceId", deviceId}, {"name", name}};
+        auto answer = client().Post("/auth/device", request.dump(), "application/json");
+        SignedIn player;
+        if (!answer || answer->status != 200) {
+            ADD_FAILURE() << "sign-in of " << deviceId << " failed";
+            return player;
+        }
+        const auto json = nlohmann::json::parse(answer->body);
+        player.playerId = json.at("playerId").get<std::string>();
+        player.playerName = json.at("playerName").get<std::string>();
+        player.token = json.at("token").get<std::string>();
+        return player;
+    }
+
+    Envelope load(const SignedIn& player, const std::string& token) const {
+        const nlohmann::json request{{"playerId", player.playerId}, {"playerName", player.playerName}};
+        return send({player.playerId, player.playerName, "getLoadGameData", request.dump()}, token);
+    }
+    Envelope load(const SignedIn& player) const { return load(player, player.token); }
+
+    Envelope save(const SignedIn& player, const std::string& document, const std::string& token) const {
+        return send({player.playerId, player.playerName, "saveGameData", document}, token);
+    }
+    Envelope save(const SignedIn& player, const std::string& document) const {
+        return save(player, document, player.token);
+    }
+
+    // The stored document, or "" when the player has none (checked through the game's own load).
+    std::string storedDocument(const SignedIn& player) const {
+        const Envelope answer = load(player);
+        if (answer.code() == "2")
+            return "";
+        EXPECT_EQ(answer.code(), "0") << answer.message();
+        return answer.code() == "0" ? answer.rows().at(0).at("game_data").get<std::string>() : "?";
+    }
+
+    std::vector<std::string> logLines() {
+        std::lock_guard<std::mutex> lock(logMutex_);
+        return logLines_;
+    }
+
+    TempDir dir_;
+    std::unique_ptr<Server> server_;
+
+private:
+    std::mutex logMutex_;
+    std::vector<std::string> logLines_;
+};
+
+// A game-data document as the game writes it: every member, compact, in the game's order.
+inline std::string gameDocument(int levelEasy, int firstCount = 0, const std::string& playerId = "1",
+                                const std::string& name = "Player") {
+    nlohmann::ordered_json document;
+    document["playerId"] = playerId;
+    document["plyaerName"] = name;
+    document["level_easy"] = levelEasy;
+    document["level_normal"] = 1;
+    document["level_hard"] = 1;
+    for (int slot = 0; slot < 15; ++slot) {
+        char count[16];
+        char used[24];
+        std::snprintf(count, sizeof count, "item_%03d", slot);
+        std::snprintf(used, sizeof used, "item_used_%03d", slot);
+        document[count] = slot == 0 ? firstCount : (slot == 1 || slot == 10 ? 1 : 0);
+        document[used] = slot == 10;
+    }
+    return document.dump();
+}
+
+} // namespace rovix::server::test
