@@ -17,8 +17,16 @@ function(rovix_add_tests prefix)
         add_executable(${target} ${src})
         rovix_warnings(${target})
         target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
-        gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-            PROPERTIES LABELS "${prefix};${ARG_LABELS}"
-                       ENVIRONMENT "ROVIX_RESOURCES=${ROVIX_RESOURCE_DIR};ROVIX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+        gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
+        # The properties are set by a script that CTest reads after the discovered tests: list values
+        # (two labels, two environment variables) passed through gtest_discover_tests lose all but one.
+        set(properties "${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake")
+        string(JOIN ";" labels ${prefix} ${ARG_LABELS})
+        file(WRITE ${properties}
+            "if(${target}_TESTS)\n"
+            "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${labels}\"\n"
+            "      ENVIRONMENT \"ROVIX_RESOURCES=${ROVIX_RESOURCE_DIR};ROVIX_SOURCE_DIR=${PROJECT_SOURCE_DIR}\")\n"
+            "endif()\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties})
     endforeach()
 endfunction()

@@ -63,25 +63,37 @@ void Sequence::stop() {
 }
 
 void Sequence::update(float t) {
+    // Eased sequences may move backwards: a part passed again is restarted, later parts are reset.
     const double now = t >= 1 ? _duration : t * static_cast<double>(_duration);
     Node* target = _target;
+    bool reached = false;
     for (Part& part : _parts) {
-        if (part.finished)
+        const double end = part.start + part.action->getDuration();
+        if (reached || now + kEps < part.start) {
+            reached = true;
+            if (part.started && !part.finished)
+                part.action->stop();
+            part.started = part.finished = false;
             continue;
-        if (now + kEps < part.start)
-            break;
-        if (!part.started) {
-            part.started = true;
-            part.action->startWithTarget(target);
         }
-        const double length = part.action->getDuration();
-        if (now + kEps >= part.start + length) {
+        if (now + kEps >= end) {
+            if (part.finished)
+                continue;
+            if (!part.started) {
+                part.started = true;
+                part.action->startWithTarget(target);
+            }
             part.finished = true;
             part.action->update(1);
             part.action->stop();
         } else {
-            part.action->update(static_cast<float>((now - part.start) / length));
-            break;
+            if (part.finished || !part.started) {
+                part.started = true;
+                part.finished = false;
+                part.action->startWithTarget(target);
+            }
+            part.action->update(static_cast<float>((now - part.start) / part.action->getDuration()));
+            reached = true;
         }
         if (_target != target) // a call-back stopped this sequence
             return;

@@ -117,6 +117,7 @@ void Director::runFrameTasks() {
 }
 
 void Director::mainLoop(float dt, bool draw) {
+    _frameThread = std::this_thread::get_id();
     if (!_animating)
         return;
     if (_view)

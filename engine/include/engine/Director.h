@@ -5,11 +5,13 @@
 #include "engine/Ref.h"
 #include "engine/Types.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -64,6 +66,8 @@ public:
     void queueEvent(const InputEvent& event);
     // Queues a task for the frame thread; safe to call from any thread.
     void runOnFrameThread(std::function<void()> task);
+    // True on the thread that runs the frame loop (the one that made the Director, until mainLoop runs).
+    bool isFrameThread() const { return std::this_thread::get_id() == _frameThread; }
     // Waits up to `timeout` for a task to be queued; true when one is pending.
     bool waitForFrameTasks(std::chrono::milliseconds timeout);
 
@@ -87,6 +91,7 @@ private:
     std::mutex _tasksMutex;
     std::condition_variable _tasksQueued;
     std::vector<std::function<void()>> _tasks;
+    std::atomic<std::thread::id> _frameThread{std::this_thread::get_id()};
     double _animationInterval = 1.0 / 60;
     double _elapsed = 0;
     unsigned long _totalFrames = 0;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+class Sprite;
+}
+
+// Random draws: every draw of the game comes from the process generator that launch seeds (srand48).
+// A uniform integer in 0..n-1.
+int randEx(int n);
+// True with probability (int)(10 × percent) / 1000; percent lies in 0..100.
+bool getProbabilityResult(float percent);
+// Frees the table behind getProbabilityResult; the next draw makes it again.
+void freeProbabilityMemory();
+
+// Sounds live in the folder "Sound"; names are file names inside it.
+void playBackgroundMusic(const char* name, bool loop);
+void stopBackgroundMusic();
+void playEffect(const char* name, bool loop);
+void setBackgroundMusicVolume(float volume);
+void setEffectVolume(float volume);
+void setSoundAndEffectVolume(float volume);
+
+// Seconds since the Unix epoch, from the game clock.
+long getSystemTimeWithSec();
+// Local wall-clock time as "hh:mm" in 12-hour form; *isAm tells whether it is before noon.
+std::string getSystemTimeString(bool* isAm);
+
+// The highlight of the popups' buttons: an elastic swell, additive blending (not undone), and with
+// `fade` a fade-out followed by an instant fade-in.
+void blingSprite(engine::Sprite* sprite, bool fade);
+
+// Standard Base64. Decoding stops at the end, at the first "=", or at the first character outside the
+// alphabet; a final group of 2 or 3 characters gives 1 or 2 bytes.
+std::string base64_decode(const std::string& text);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/Ref.h"
+
+// The player's settings: backlight, sound level 0..5, always-on screen and difficulty mode (0 easy,
+// 1 normal, 2 hard). Loaded when the root layer is set up; the mode sets the run configuration.
+class Option : public engine::Ref {
+public:
+    static Option* allocObject();
+
+    void loadOtion();
+    void saveOtion();
+    void setConfig();
+
+    bool isOnBackLight() const { return _backLight; }
+    void setBackLight(bool on) { _backLight = on; }
+    int getSoundValue() const { return _soundValue; }
+    void setSoundValue(int value) { _soundValue = value; }
+    bool isAlwaysOnLcd() const { return _alwaysOnLcd; }
+    void setAlwaysOnLcd(bool on) { _alwaysOnLcd = on; }
+    int getMode() const { return _mode; }
+    void setMode(int mode) { _mode = mode; }
+
+    // The music and effects volume of a sound level; negative for "leave the volume as it is".
+    static float volumeOfSoundValue(int value);
+
+private:
+    Option() = default;
+
+    bool _backLight = false;
+    int _soundValue = 3;
+    bool _alwaysOnLcd = false;
+    int _mode = -1;
+};
+
+extern Option* g_option;

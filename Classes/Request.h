@@ -1,0 +1,73 @@
+#pragma once
+
+#include "engine/Ref.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Action;
+class HttpClient;
+struct HttpResponse;
+} // namespace engine
+
+// One row of an answer's "data": member name → text.
+using ResponseRow = std::map<std::string, std::string>;
+using ResponseRows = std::vector<ResponseRow>;
+
+// Result codes handed to senders besides the server's own.
+enum {
+    RESULT_SUCCESS = 0,
+    RESULT_NO_GAME_DATA = 2,
+    RESULT_INVALID_ANSWER = 996, // the answer was not a Base64 JSON envelope with a "resultCode"
+    RESULT_HTTP_FAILURE = 997,
+    RESULT_LOCAL_TIMEOUT = 998,
+};
+
+// One message to the game server: a form POST of the message id and its JSON text; the answer is Base64
+// text of a JSON envelope. The request keeps itself and its sender alive until it has answered the sender,
+// either with the server's answer or, after more than 20 one-second checks, with a local timeout.
+class Request : public engine::Ref {
+public:
+    static Request* requestMsg(engine::Ref* sender, const char* msgId, const char* sendData);
+
+    // The HTTP client's answer (client and response given) or the local timeout (both null, flag set).
+    void onResponse(engine::HttpClient* client, const engine::HttpResponse* response, bool localTimeout);
+    void onResponseToSender(int result, const std::string& message, const ResponseRows* data);
+
+    const std::string& getMsgId() const { return _msgId; }
+    float getElapsed() const { return _elapsed; }
+    void addElapsed(float seconds) { _elapsed += seconds; }
+    bool isAnswered() const { return _answered; }
+
+    // The server's base URL ("http://host:port/"); the endpoint is its "request.php".
+    static void setServerUrl(const std::string& baseUrl);
+    static std::string getEndpointUrl();
+    // The form body of a message, values percent-encoded.
+    static std::string makeFormBody(const std::string& playerId, const std::string& playerName,
+                                    const std::string& msgId, const std::string& sendData);
+    static std::string formEncode(const std::string& value);
+    // Reads a decoded answer into result, message and rows (hasData: the answer had a "data" array);
+    // false when it is no envelope.
+    static bool parseEnvelope(const std::string& json, int& result, std::string& message, ResponseRows& rows,
+                              bool& hasData);
+    // Drops the shared HTTP client; the next request makes a fresh one.
+    static void discardClient();
+    // Ends every request still waiting, without answering its sender (the end of the program, tests).
+    static void cancelAll();
+    static size_t getWaitingCount();
+
+private:
+    Request() = default;
+    ~Request() override;
+    void stopTimeoutCheck();
+
+    engine::RefPtr<engine::Ref> _sender;
+    std::string _msgId;
+    float _elapsed = 0;
+    bool _answered = false;
+    engine::RefPtr<engine::Action> _timeoutCheck; // runs on the root layer
+    uint64_t _serial = 0;
+};

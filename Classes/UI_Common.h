@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+// Loading and freeing of the game's sprite sheets, which live in the folder "Textures".
+class UI_Common {
+public:
+    // "Textures/<name>".
+    static std::string getFullpathTexturePlistName(const std::string& name);
+    // Adds every frame of the sheet to the frame cache; with freeFirst, frees the sheet first.
+    static void loadPlist(const std::string& name, bool freeFirst);
+    static void freePlist(const std::string& name);
+    // Removes the frames of the sheet at `path` and its texture (named by the sheet's metadata, or the
+    // sheet's path with ".png").
+    static void freeTextureCache(const std::string& path);
+};

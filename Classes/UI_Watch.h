@@ -1,0 +1,79 @@
+#pragma once
+
+#include "engine/Node.h"
+
+#include <array>
+
+namespace engine {
+class Layer;
+class Sprite;
+} // namespace engine
+
+class UI_BatteryScreen;
+class UI_OptionScreen;
+class UI_PlayScreen;
+class UI_RankingScreen;
+class UI_RateScreen;
+class UI_TimeScreen;
+class UI_TitleScreen;
+
+// The wrist watch that fills the window: body pictures, buttons, the dial that shows one screen at a
+// time (the screen host), the crack overlay and the strip under the dial. Every picture and screen is a
+// child in the scene graph; the fields are plain references into it.
+class UI_Watch : public engine::Node {
+public:
+    static UI_Watch* allocObject();
+
+    UI_TitleScreen* getUiTitleScreen() const { return _titleScreen; }
+    UI_OptionScreen* getUiOptionScreen() const { return _optionScreen; }
+    UI_PlayScreen* getUiPlayScreen() const { return _playScreen; }
+    UI_RankingScreen* getUiRankingScreen() const { return _rankingScreen; }
+    UI_RateScreen* getUiRateScreen() const { return _rateScreen; }
+    UI_BatteryScreen* getBatteryScreen() const { return _batteryScreen; }
+    UI_TimeScreen* getTimeScreen() const { return _timeScreen; }
+    engine::Sprite* getScreenHost() const { return _screenHost; }
+    float getMiddleWidth() const { return _middleWidth; }
+    float getWatchScale() const { return _watchScale; }
+
+    // Screen host
+    void startGame(engine::Node* sender);
+    void showOptionScreen();
+    void hideOptionScreen();
+    void showRankingScreen();
+    void showRateScreen();
+    void hideRateScreen();
+
+    void showCreakScreen();
+    void hideCreakScreen();
+    bool isCreakScreenShown() const;
+
+    // Rebuilds the body for the equipped skin, with a fresh title screen in the dial.
+    void changeWatchFace();
+    // Refreshes the item icons of the strip.
+    void reflashUsedItem();
+
+protected:
+    void onEnter() override;
+
+private:
+    UI_Watch() = default;
+    bool initObject();
+
+    engine::Layer* _bodyLayer = nullptr;
+    float _watchScale = 1.0f;
+    engine::Sprite* _bodyFrame = nullptr;
+    engine::Sprite* _screenHost = nullptr;
+    float _screenHostY = 0;
+    float _middleWidth = 0;
+    std::array<engine::Sprite*, 3> _emptySlots{};
+    std::array<engine::Sprite*, 15> _itemIcons{};
+    engine::Node* _bottomStrip = nullptr;
+    UI_TimeScreen* _timeScreen = nullptr;
+    UI_TitleScreen* _titleScreen = nullptr;
+    UI_OptionScreen* _optionScreen = nullptr;
+    UI_PlayScreen* _playScreen = nullptr;
+    UI_RankingScreen* _rankingScreen = nullptr;
+    UI_RateScreen* _rateScreen = nullptr;
+    engine::Sprite* _creakScreen = nullptr;
+    UI_BatteryScreen* _batteryScreen = nullptr;
+};

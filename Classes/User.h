@@ -1,0 +1,78 @@
+#pragma once
+
+#include "engine/Ref.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+namespace engine {
+class Action;
+class Node;
+} // namespace engine
+
+class InappInfo;
+
+// The player's record: the level per mode, the count and used flag per catalog slot, and the continues
+// taken. It lives on the game server; a load copies it in and a save writes it back.
+class User : public engine::Ref {
+public:
+    static constexpr int kSlotCount = 15;
+
+    static User* allocObject();
+
+    void setLevel(int mode, long level);
+    long getLevel(int mode) const;
+
+    int getItemCount(long slot) const;
+    bool isUsedItem(long slot) const;
+    void setUsedItem(int type, long slot, bool used);
+
+    int getUsedItemCount(int type) const;
+    bool isUsedItemInfinity(int type) const;
+    int getUsedItemContinueCount(int type) const;
+    std::string getUsedItemName(int type) const;
+    int getUsedItemIndex(int type) const;
+    int releaseUsedItemCount(int type);
+
+    void retainContinueCount() { ++_continueCount; }
+    int getContinueCount() const { return _continueCount; }
+
+    bool isLoadedGameData() const { return _loaded; }
+    void loadData();
+    // gameData: the stored document; empty for "no document" (result 2); absent when none came.
+    void onLoadGameData(int result, const std::optional<std::string>& gameData);
+    // `completion` runs on the root layer once the save is confirmed; may be null.
+    void saveData(engine::Action* completion);
+    void onSaveGameData(int result);
+    void selectorRetrySaveData(engine::Node* sender);
+    void updateData(const char* productId);
+
+    // The game-data document of the record, written compactly.
+    std::string makeGameDataDocument() const;
+
+    // For tests and tools: set a slot's stored values directly.
+    void setItemCount(long slot, int count);
+    void setUsedFlag(long slot, bool used);
+
+private:
+    User() = default;
+    // The first slot whose entry has this type and whose used flag is set, or -1.
+    int usedSlotOfType(int type) const;
+    static InappInfo* entryOfSlot(long slot);
+    void refreshViews(bool withWatchFace);
+    // Applies a result-0 document; false (and nothing changed) when it is not a JSON object.
+    bool applyGameDataDocument(const std::string& document);
+
+    long _levelEasy = 1;
+    long _levelNormal = 1;
+    long _levelHard = 1;
+    std::array<int, kSlotCount> _itemCounts{};
+    std::array<bool, kSlotCount> _usedFlags{};
+    bool _loaded = false;
+    engine::RefPtr<engine::Action> _pendingCompletion;
+    int _continueCount = 0;
+};
+
+// The record of the current root layer; null between root layers.
+extern User* g_user;

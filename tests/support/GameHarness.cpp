@@ -1,0 +1,172 @@
+#include "GameHarness.h"
+
+#include "TestPaths.h"
+
+#include "BaseData.h"
+#include "GameApp.h"
+#include "GameScene.h"
+#include "HostBridge.h"
+#include "Request.h"
+#include "User.h"
+
+#include "engine/AudioEngine.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/HttpClient.h"
+#include "engine/Node.h"
+#include "engine/OffscreenView.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+#include "engine/UserDefault.h"
+
+#include <chrono>
+#include <filesystem>
+
+namespace rovix::test {
+
+GameHarness::GameHarness(HarnessOptions options) : _options(std::move(options)) {
+    _dataDir = makeTempDir("rovix-game");
+    if (_options.withServer)
+        _server = std::make_unique<TestServer>(_dataDir);
+    engine::FileUtils::getInstance()->setResourceRoot(resourceDir());
+    engine::UserDefault::getInstance()->setFilePath(_dataDir + "/settings.json");
+    engine::AudioEngine::getInstance()->useSilentBackend();
+    engine::Clock::followSimulatedTime(_options.epoch);
+    _host.language = _options.language;
+    setHost(&_host);
+    Request::setServerUrl(_server ? _server->baseUrl() : _options.serverUrl);
+    _view = std::make_unique<engine::OffscreenView>(_options.frameWidth, _options.frameHeight);
+    engine::Director::getInstance()->setOpenGLView(_view.get());
+    _app = std::make_unique<GameApp>();
+    _app->setRandomSeed(_options.seed);
+}
+
+GameHarness::~GameHarness() {
+    Request::cancelAll();
+    engine::Director::destroyInstance();
+    if (g_baseData) {
+        g_baseData->release();
+        g_baseData = nullptr;
+    }
+    g_playerId.reset();
+    g_playerName.reset();
+    g_showedSplash = false;
+    g_chin = 0;
+    _app.reset();
+    engine::SpriteFrameCache::destroyInstance();
+    engine::TextureCache::destroyInstance();
+    engine::AudioEngine::destroyInstance();
+    engine::UserDefault::destroyInstance();
+    engine::FileUtils::destroyInstance();
+    engine::Clock::useRealTime();
+    setHost(nullptr);
+    _view.reset();
+    _server.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(_dataDir, ignored);
+}
+
+void GameHarness::launch() {
+    _app->applicationDidFinishLaunching();
+}
+
+void GameHarness::step(int frames) {
+    engine::Director* director = engine::Director::getInstance();
+    for (int i = 0; i < frames; ++i) {
+        if (engine::HttpClient::requestsInFlight() > 0)
+            director->waitForFrameTasks(std::chrono::milliseconds(50));
+        director->mainLoop(kFrame, false);
+    }
+}
+
+void GameHarness::stepWithoutWaiting(int frames) {
+    for (int i = 0; i < frames; ++i)
+        engine::Director::getInstance()->mainLoop(kFrame, false);
+}
+
+void GameHarness::stepSeconds(double seconds) {
+    step(static_cast<int>(seconds * 60 + 0.5));
+}
+
+bool GameHarness::stepUntil(const std::function<bool()>& done, double maxSeconds) {
+    const int frames = static_cast<int>(maxSeconds * 60);
+    for (int i = 0; i < frames; ++i) {
+        if (done())
+            return true;
+        step(1);
+    }
+    return done();
+}
+
+void GameHarness::launchToTitle() {
+    launch();
+    stepUntil(
+        [] {
+            return g_baseData && g_baseData->isAllResponsed() && g_gameScene &&
+                   g_gameScene->getUiStatus() == UI_STATUS_TITLE && g_gameScene->getLoadingCount() == 0;
+        },
+        10);
+}
+
+DeviceAccount GameHarness::signIn(const std::string& name, const std::string& deviceId) {
+    DeviceAccount account = _server->registerDevice(deviceId, name);
+    _host.token = account.token;
+    _host.signedIn = true;
+    _host.lastLogin = true;
+    hostSignIn(account.playerId.c_str(), account.playerName.c_str());
+    stepUntil([] { return g_user && g_user->isLoadedGameData() && g_gameScene->getLoadingCount() == 0; }, 10);
+    return account;
+}
+
+GameScene* GameHarness::scene() const {
+    return g_gameScene;
+}
+
+int GameHarness::uiStatus() const {
+    return g_gameScene ? g_gameScene->getUiStatus() : -1;
+}
+
+int GameHarness::popupStatus() const {
+    return g_gameScene ? g_gameScene->getPopupStatus() : -1;
+}
+
+const std::vector<engine::AudioCall>& GameHarness::audioCalls() const {
+    static const std::vector<engine::AudioCall> none;
+    engine::SilentAudioBackend* silent = engine::AudioEngine::getInstance()->getSilentBackend();
+    return silent ? silent->calls() : none;
+}
+
+double GameHarness::seconds() const {
+    return engine::Director::getInstance()->getElapsedSeconds();
+}
+
+void GameHarness::touch(engine::InputEvent::Type type, engine::Vec2 point) {
+    engine::InputEvent event;
+    event.type = type;
+    event.location = point;
+    engine::Director::getInstance()->queueEvent(event);
+    step(1);
+}
+
+void GameHarness::tap(engine::Vec2 point) {
+    touch(engine::InputEvent::Type::TouchBegan, point);
+    touch(engine::InputEvent::Type::TouchEnded, point);
+}
+
+void GameHarness::pressKey(engine::KeyCode key) {
+    engine::InputEvent event;
+    event.type = engine::InputEvent::Type::KeyPressed;
+    event.key = key;
+    engine::Director::getInstance()->queueEvent(event);
+    event.type = engine::InputEvent::Type::KeyReleased;
+    engine::Director::getInstance()->queueEvent(event);
+    step(1);
+}
+
+engine::Vec2 GameHarness::centreOf(const engine::Node* node) {
+    const engine::Size size = node->getContentSize();
+    return node->convertToWorldSpace({size.width / 2, size.height / 2});
+}
+
+} // namespace rovix::test

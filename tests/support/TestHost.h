@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Host.h"
+
+#include <string>
+#include <vector>
+
+namespace rovix::test {
+
+// One call the game made to its host.
+struct HostCall {
+    std::string name;
+    std::vector<std::string> args;
+};
+
+// A host whose answers a test sets and which records every call, in order.
+class TestHost : public Host {
+public:
+    void submitReaderBoradScroe(int mode, float distance) override;
+    void setAlwayOnLcd(bool on) override;
+    void gotoGoogleGameService() override;
+    void gotoGooglePlay() override;
+    void gotoGooglePlayForPackage(const std::string& packageId) override;
+    void shareApp() override;
+    bool isSignInGoogle() override;
+    void signInGoogle(bool fromUser) override;
+    bool isLastLogin() override;
+    std::string getCurrentLanguage() override;
+    std::string getServerToken() override;
+
+    // Answers of the queries.
+    bool signedIn = false;
+    bool lastLogin = false;
+    std::string language = "en";
+    std::string token;
+
+    std::vector<HostCall> calls;
+    // Calls of one name, in order.
+    std::vector<HostCall> callsNamed(const std::string& name) const;
+    size_t countOf(const std::string& name) const { return callsNamed(name).size(); }
+
+private:
+    void record(const std::string& name, std::vector<std::string> args = {});
+};
+
+} // namespace rovix::test

@@ -1,0 +1,61 @@
+#include "TestServer.h"
+
+#include "TestPaths.h"
+
+#include "rovix/server/Server.h"
+
+#include "UtilFunc.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+
+namespace rovix::test {
+
+TestServer::TestServer(const std::string& directory) {
+    rovix::server::ServerOptions options;
+    options.dbPath = directory + "/server.db";
+    options.catalogPath = sourceDir() + "/server/catalog.json";
+    options.port = 0;
+    options.logRequests = false;
+    _server = std::make_unique<rovix::server::Server>(options);
+    if (!_server->start())
+        throw std::runtime_error("the test server did not start: " + _server->error());
+}
+
+TestServer::~TestServer() {
+    _server->stop();
+}
+
+int TestServer::port() const {
+    return _server->port();
+}
+
+std::string TestServer::baseUrl() const {
+    return "http://127.0.0.1:" + std::to_string(port()) + "/";
+}
+
+DeviceAccount TestServer::registerDevice(const std::string& deviceId, const std::string& name) const {
+    httplib::Client client("127.0.0.1", port());
+    const nlohmann::json body = {{"deviceId", deviceId}, {"name", name}};
+    auto answer = client.Post("/auth/device", body.dump(), "application/json");
+    if (!answer || answer->status != 200)
+        throw std::runtime_error("device sign-in refused");
+    const nlohmann::json account = nlohmann::json::parse(answer->body);
+    return {account.at("playerId").get<std::string>(), account.at("playerName").get<std::string>(),
+            account.at("token").get<std::string>()};
+}
+
+std::string TestServer::postRequest(const std::string& form, const std::string& token) const {
+    httplib::Client client("127.0.0.1", port());
+    httplib::Headers headers;
+    if (!token.empty())
+        headers.emplace("Authorization", "Bearer " + token);
+    auto answer = client.Post("/request.php", headers, form, "application/x-www-form-urlencoded");
+    if (!answer)
+        throw std::runtime_error("no answer from the test server");
+    return base64_decode(answer->body);
+}
+
+} // namespace rovix::test

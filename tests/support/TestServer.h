@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace rovix::server {
+class Server;
+}
+
+namespace rovix::test {
+
+// A signed-in device as the server answered it.
+struct DeviceAccount {
+    std::string playerId;
+    std::string playerName;
+    std::string token;
+};
+
+// The real game server on a free loopback port, with its database in a folder of the test's.
+class TestServer {
+public:
+    explicit TestServer(const std::string& directory);
+    ~TestServer();
+
+    int port() const;
+    // "http://127.0.0.1:<port>/"
+    std::string baseUrl() const;
+    // Registers (or finds) the player of a device; throws when the server refuses.
+    DeviceAccount registerDevice(const std::string& deviceId, const std::string& name) const;
+    // A raw form POST to request.php with a bearer token; returns the decoded envelope text.
+    std::string postRequest(const std::string& form, const std::string& token) const;
+
+private:
+    std::unique_ptr<rovix::server::Server> _server;
+};
+
+} // namespace rovix::test
