@@ -103,7 +103,7 @@ public:
     bool isPaused() const;
 
     // Drawing: appends this node's quads, then its children's in z order.
-    void visit(DrawList& list, const Transform& parentTransform, uint8_t parentOpacity) const;
+    virtual void visit(DrawList& list, const Transform& parentTransform, uint8_t parentOpacity) const;
 
     // Children sorted by local z order, ties in insertion order.
     std::vector<Node*> sortedChildren() const;
