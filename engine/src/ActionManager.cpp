@@ -23,6 +23,7 @@ const ActionManager::Entry* ActionManager::find(const Node* target) const {
 }
 
 void ActionManager::erase(const Node* target) {
+    ++_removals;
     _entries.erase(target);
 }
 
@@ -53,6 +54,7 @@ void ActionManager::removeAction(Action* action) {
     if (it == entry->actions.end())
         return;
     entry->actions.erase(it);
+    ++_removals;
     const Node* target = action->getTarget();
     action->stop();
     action->release();
@@ -107,27 +109,34 @@ size_t ActionManager::getNumberOfRunningActions() const {
 }
 
 void ActionManager::update(float dt) {
-    std::vector<std::pair<unsigned long, Node*>> targets;
-    targets.reserve(_entries.size());
+    std::vector<std::pair<unsigned long, Node*>>& targets = _targetsScratch;
+    targets.clear();
     for (const auto& [key, entry] : _entries)
         targets.emplace_back(entry.order, entry.target);
     std::sort(targets.begin(), targets.end());
 
+    std::vector<Action*>& actions = _actionsScratch;
     for (const auto& [order, target] : targets) {
         Entry* entry = find(target);
         if (!entry || entry->order != order || !target->isRunning() || target->isPaused())
             continue;
         // Keep the node and the actions alive while they run: a call-back may remove either.
         target->retain();
-        std::vector<Action*> actions = entry->actions;
+        actions.assign(entry->actions.begin(), entry->actions.end());
         for (Action* action : actions)
             action->retain();
+        unsigned long removals = _removals;
         for (Action* action : actions) {
-            entry = find(target);
-            if (!entry || entry->order != order || !target->isRunning() || target->isPaused())
+            if (removals != _removals) {
+                removals = _removals;
+                entry = find(target);
+                if (!entry || entry->order != order)
+                    break;
+                if (std::find(entry->actions.begin(), entry->actions.end(), action) == entry->actions.end())
+                    continue;
+            }
+            if (!target->isRunning() || target->isPaused())
                 break;
-            if (std::find(entry->actions.begin(), entry->actions.end(), action) == entry->actions.end())
-                continue;
             action->step(dt);
             if (action->isDone())
                 removeAction(action);
@@ -137,5 +146,4 @@ void ActionManager::update(float dt) {
         target->release();
     }
 }
-
 } // namespace engine

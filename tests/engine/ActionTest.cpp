@@ -166,3 +166,11 @@ TEST_F(ActionTest, ActionsStartedDuringAStepWaitForTheNextOne) {
     runFrames(1);
     EXPECT_EQ(framesFired, std::vector<int>{2});
 }
+
+TEST_F(ActionTest, ACallbackThatStopsItsNodesActionsStopsTheOnesAfterIt) {
+    Node* node = addNode();
+    node->runAction(CallFunc::create([node] { node->stopAllActions(); }));
+    node->runAction(record());
+    runFrames(2);
+    EXPECT_TRUE(framesFired.empty());
+}

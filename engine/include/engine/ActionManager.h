@@ -44,6 +44,11 @@ private:
 
     std::unordered_map<const Node*, Entry> _entries;
     unsigned long _nextOrder = 0;
+    // Reused by update() so that a frame allocates nothing.
+    std::vector<std::pair<unsigned long, Node*>> _targetsScratch;
+    std::vector<Action*> _actionsScratch;
+    // Counts removals, so update() re-checks its entry only after a call-back removed something.
+    unsigned long _removals = 0;
 };
 
 } // namespace engine
