@@ -76,11 +76,19 @@ std::unique_ptr<Storage> Storage::open(const std::string& path, Logger logger, s
         error = "database " + path + ": " + reason;
         return nullptr;
     }
-    return std::unique_ptr<Storage>(new Storage(path, std::move(logger), std::move(writer)));
+    auto checkpoints = Database::open(path, error);
+    if (!checkpoints || !writer->exec("PRAGMA wal_autocheckpoint=0")) {
+        error = "database " + path + ": " + (checkpoints ? writer->lastError() : error);
+        return nullptr;
+    }
+    return std::unique_ptr<Storage>(
+        new Storage(path, std::move(logger), std::move(writer), std::move(checkpoints)));
 }
 
-Storage::Storage(std::string path, Logger logger, std::unique_ptr<Database> writer)
-    : logger_(std::move(logger)), readers_(std::move(path)), writer_(std::move(writer)) {}
+Storage::Storage(std::string path, Logger logger, std::unique_ptr<Database> writer,
+                 std::unique_ptr<Database> checkpoints)
+    : logger_(std::move(logger)), readers_(std::move(path)), writer_(std::move(writer)),
+      checkpointer_(std::move(checkpoints)) {}
 
 ReaderPool::Lease Storage::reader() {
     std::string error;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Checkpointer.h"
 #include "Logger.h"
 #include "ReaderPool.h"
 #include "WriteBatcher.h"
@@ -48,7 +49,8 @@ public:
     bool isHealthy();
 
 private:
-    Storage(std::string path, Logger logger, std::unique_ptr<Database> writer);
+    Storage(std::string path, Logger logger, std::unique_ptr<Database> writer,
+            std::unique_ptr<Database> checkpoints);
 
     // A reader connection, or an empty lease after logging why there is none.
     ReaderPool::Lease reader();
@@ -57,6 +59,7 @@ private:
     Logger logger_;
     ReaderPool readers_;
     WriteBatcher writer_;
+    Checkpointer checkpointer_;
 };
 
 } // namespace rovix::server

@@ -2,8 +2,10 @@
 
 #include "ServerFixture.h"
 
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace rovix::server {
 namespace {
@@ -44,6 +46,43 @@ TEST(CatalogTest, DefaultCatalogFillsEverySlotWithTheGamesRows) {
     }
     EXPECT_EQ(catalog->rows()[0]["id"], "com.tandora.lcdwrist.rovix");
     EXPECT_EQ(catalog->rows()[14]["id"], "com.tandora.dialface.rovix");
+}
+
+// The catalog carries no texts: the game finds each slot's title, description and price in its strings files
+// under keys made from the slot number, so every slot needs them in every language, and the English titles
+// must tell the counts the catalog grants.
+TEST(CatalogTest, EverySlotHasItsShopTextsInEveryLanguage) {
+    const std::filesystem::path strings = ROVIX_STRINGS_SOURCE_DIR;
+    if (!std::filesystem::is_directory(strings))
+        GTEST_SKIP() << "no strings files at " << strings;
+    std::string error;
+    const auto catalog = Catalog::load(defaultCatalogPath(), error);
+    ASSERT_TRUE(catalog) << error;
+    int languages = 0;
+    for (const auto& folder : std::filesystem::directory_iterator(strings)) {
+        std::ifstream file(folder.path() / "Common.strings");
+        std::ostringstream text;
+        text << file.rdbuf();
+        SCOPED_TRACE(folder.path().filename().string());
+        ++languages;
+        for (const auto& row : catalog->rows()) {
+            char slot[8];
+            std::snprintf(slot, sizeof slot, "%02d", std::stoi(row["index"].get<std::string>()));
+            for (const char* key : {"item_title_", "item_desc_", "item_price_"})
+                EXPECT_NE(text.str().find(std::string("\"") + key + slot + "\" = \""), std::string::npos)
+                    << key << slot;
+            if (folder.path().filename() == "en.lproj" && (row["type"] == "1" || row["type"] == "2") &&
+                row["infinity"] == "0") {
+                const std::string title = std::string("\"item_title_") + slot + "\" = \"";
+                const std::size_t at = text.str().find(title);
+                ASSERT_NE(at, std::string::npos);
+                const std::string line = text.str().substr(at, text.str().find('\n', at) - at);
+                EXPECT_NE(line.find(" x" + row["count"].get<std::string>() + "\""), std::string::npos)
+                    << line;
+            }
+        }
+    }
+    EXPECT_GT(languages, 0);
 }
 
 TEST(CatalogTest, RowsComeInSlotOrderWhateverTheFileOrder) {
