@@ -10,7 +10,7 @@
 
 #include "engine/ActionInstant.h"
 #include "engine/Director.h"
-#include "engine/Log.h"
+#include "engine/OffscreenView.h"
 #include "engine/View.h"
 
 #include <array>
@@ -94,7 +94,11 @@ float getScreenScale(const engine::Size& designSize, bool compute) {
 
 GameApp::GameApp() = default;
 
-GameApp::~GameApp() = default;
+GameApp::~GameApp() {
+    engine::Director* director = engine::Director::peekInstance();
+    if (_ownView && director && director->getOpenGLView() == _ownView.get())
+        director->setOpenGLView(nullptr);
+}
 
 std::string GameApp::getCurrentLanguageTag() const {
     return getHost()->getCurrentLanguage();
@@ -110,8 +114,11 @@ void GameApp::initDisplay(const engine::Size& designSize, bool computeScreenScal
 
 bool GameApp::applicationDidFinishLaunching() {
     engine::Director* director = engine::Director::getInstance();
-    if (!director->getOpenGLView())
-        engine::log("GameApp: no drawing view was installed; drawing goes nowhere");
+    if (!director->getOpenGLView()) {
+        _ownView = std::make_unique<engine::OffscreenView>(1280, 720);
+        _ownView->setTitle("My Game");
+        director->setOpenGLView(_ownView.get());
+    }
     initDisplay(engine::Size(kDesignWidth, kDesignHeight), false);
     director->setDisplayStats(false);
     setAnimationInterval(1.0 / 60);

@@ -3,8 +3,13 @@
 #include "engine/Application.h"
 #include "engine/Types.h"
 
+#include <memory>
 #include <optional>
 #include <string>
+
+namespace engine {
+class View;
+}
 
 // Layout scale: the screens inside the watch dial are laid out in dial units; dial units × this = design
 // units.
@@ -43,6 +48,7 @@ public:
 
 private:
     std::optional<long> _seed;
+    std::unique_ptr<engine::View> _ownView; // made at launch only when the platform installed none
 };
 
 bool isWideScreen(float width, float height);
