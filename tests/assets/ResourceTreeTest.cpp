@@ -1,0 +1,469 @@
+// The generated resource tree against the names and the fixed layout the game uses: every frame and
+// file name, the sheets' property lists, and the sizes that make the dial, the watch body and the
+// strip under the dial fit.
+#include "SheetIndex.h"
+#include "TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+namespace rovix::test {
+namespace {
+
+std::string fmt(const char* pattern, int a, int b = 0, int c = 0) {
+    char text[96];
+    std::snprintf(text, sizeof text, pattern, a, b, c);
+    return text;
+}
+
+// Frame names the game asks the sprite sheets for.
+std::vector<std::string> requiredFrames() {
+    std::vector<std::string> names = {"dot.png",
+                                      "delete_car_line.png",
+                                      "bar_division.png",
+                                      "alam_item_noitem.png",
+                                      "bg_normal.png",
+                                      "bg_backlight.png",
+                                      "interface.png",
+                                      "flash.png",
+                                      "speed_max.png",
+                                      "level_box.png",
+                                      "ranking_easy.png",
+                                      "ranking_normal.png",
+                                      "ranking_hard.png",
+                                      "signal_ready.png",
+                                      "signal_start.png",
+                                      "pressanykeystart.png",
+                                      "option_sound_none.png",
+                                      "option_cursor.png",
+                                      "option_backlight_on.png",
+                                      "option_backlight_off.png",
+                                      "option_alwaysonlcd_on.png",
+                                      "option_alwaysonlcd_off.png",
+                                      "option_mode_easy.png",
+                                      "option_mode_normal.png",
+                                      "option_mode_hard.png",
+                                      "option_exit_ok.png",
+                                      "option_options.png",
+                                      "ranking_txt.png",
+                                      "ranking_kmh.png",
+                                      "rate_ratethisapp.png",
+                                      "rate_nothanks.png",
+                                      "rate_subject.png",
+                                      "num_time_am.png",
+                                      "num_time_pm.png",
+                                      "num_time_sec.png",
+                                      "num_countdown_sec.png",
+                                      "num_small_comma.png",
+                                      "num_small_km.png",
+                                      "alam_infinity.png",
+                                      "alam_battery_full.png",
+                                      "alam_battery_charging.png",
+                                      "alam_life.png",
+                                      "itemshop_tag_used.png",
+                                      "itemshop_btn_left.png",
+                                      "itemshop_btn_right.png",
+                                      "itemshop_equipment_blackline.png",
+                                      "itemshop_equipment_subject.png"};
+    for (int t = 0; t <= 1; ++t)
+        for (int r = 0; r <= 3; ++r)
+            for (int f = 0; f <= 1; ++f)
+                names.push_back(fmt("car_%d_%d_%d.png", t, r, f));
+    for (const char* stem :
+         {"notice_great", "notice_awesome", "notice_crazy", "notice_ohgod", "notice_levelup"})
+        for (int r = 0; r <= 3; ++r)
+            names.push_back(stem + fmt("_%d.png", r));
+    for (int i = 0; i <= 10; ++i)
+        names.push_back(fmt("speedgage_%02d.png", i));
+    for (int i = 0; i <= 3; ++i)
+        names.push_back(fmt("signal_lamp_%d.png", i));
+    for (int i = 1; i <= 3; ++i)
+        names.push_back(fmt("signal_%d.png", i));
+    for (int i = 0; i <= 4; ++i) {
+        names.push_back(fmt("loading_%d.png", i));
+        names.push_back(fmt("option_sound_%d.png", i));
+    }
+    for (int i = 1; i <= 5; ++i)
+        names.push_back(fmt("ranking_%d.png", i));
+    for (int i = 0; i <= 9; ++i)
+        for (const char* family : {"num_small_%d.png", "num_time_%d.png", "num_countdown_%d.png"})
+            names.push_back(fmt(family, i));
+    for (int i = 0; i <= 14; ++i) {
+        names.push_back(fmt("alam_item_%02d.png", i));
+        names.push_back(fmt("itemshop_item_%02d.png", i));
+    }
+    for (const char* stem :
+         {"notice_txt", "lowbattery_txt_lowbattery", "exitgame_txt_exitgame", "google_txt_login"})
+        for (int i = 0; i <= 1; ++i)
+            names.push_back(stem + fmt("_%d.png", i));
+    for (const char* button :
+         {"watchbody_btn_left", "watchbody_btn_right", "watchbody_btn_smartwatch", "watchbody_btn_options",
+          "watchbody_btn_itemshop", "watchbody_btn_gamecenter", "watchbody_btn_share", "btn_freelife",
+          "itemshop_btn_buy", "itemshop_btn_use", "itemshop_btn_exit", "itemshop_btn_itemshop",
+          "exitgame_btn_exit", "exitgame_btn_cancel", "exitgame_btn_rate", "exitgame_btn_yes"})
+        for (const char* suffix : {".png", "_sel.png", "_dis.png"})
+            names.push_back(button + std::string(suffix));
+    return names;
+}
+
+// Files the game loads by path.
+std::vector<std::string> requiredFiles() {
+    std::vector<std::string> names = {
+        "Splash/logo_tandora_color.png", "BigImage/BaseBG/bg_big.jpg",
+        "BigImage/Watchface/broken.png", "BigImage/Title/logo_tandora_1color.png",
+        "BigImage/Title/logo_rovix.png", "Fonts/AndroidClock.ttf"};
+    for (int skin = 0; skin <= 4; ++skin)
+        for (const char* part : {"left", "middle", "right"})
+            names.push_back(fmt("BigImage/BigImageWatchFace/watchbody_%02d_", skin) + part + ".png");
+    for (int style = 0; style <= 7; ++style)
+        for (int frame = 0; frame <= 1; ++frame)
+            names.push_back(fmt("BigImage/Background/line_%d_%d.png", style, frame));
+    for (const char* banner : {"btn_promo_dialface", "btn_promo_lcdwrist"})
+        for (const char* suffix : {".png", "_sel.png", "_dis.png"})
+            names.push_back(std::string("BigImage/banner/") + banner + suffix);
+    for (const char* sound : {"bgm_title", "bgm_game_0", "bgm_ranking", "fx_signal", "fx_gameover",
+                              "fx_move_cursor", "fx_select_cursor"})
+        names.push_back(std::string("Sound/") + sound + ".mp3");
+    return names;
+}
+
+class ResourceTreeTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        root_ = new std::string(resourceDir());
+        sheets_ = new std::vector<Sheet>(readAllSheets(*root_));
+        index_ = new std::map<std::string, SheetFrame>(indexFrames(*sheets_));
+    }
+    static void TearDownTestSuite() {
+        delete index_;
+        delete sheets_;
+        delete root_;
+    }
+
+    void SetUp() override {
+        if (!std::filesystem::is_directory(*root_ + "/Textures")) {
+            GTEST_SKIP() << "no generated resource tree at " << *root_ << " (build rovix_assets first)";
+        }
+    }
+
+    static Rect frame(const std::string& name) {
+        auto found = index_->find(name);
+        EXPECT_NE(found, index_->end()) << "no frame " << name;
+        return found == index_->end() ? Rect{} : found->second.rect;
+    }
+    static SurfacePtr file(const std::string& relative) {
+        SurfacePtr picture = loadPicture(*root_ + "/" + relative);
+        EXPECT_TRUE(picture) << relative << ": " << IMG_GetError();
+        return picture;
+    }
+    // The pixels of one frame, cut from its sheet's texture.
+    static SurfacePtr framePixels(const std::string& name) {
+        const SheetFrame& where = index_->at(name);
+        SurfacePtr texture = loadPicture(*root_ + "/Textures/" + where.sheet + ".png");
+        SDL_Surface* out =
+            SDL_CreateRGBSurfaceWithFormat(0, where.rect.w, where.rect.h, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Rect source{where.rect.x, where.rect.y, where.rect.w, where.rect.h};
+        SDL_SetSurfaceBlendMode(texture.get(), SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(texture.get(), &source, out, nullptr);
+        return SurfacePtr(out, &SDL_FreeSurface);
+    }
+    // Share of pixels whose alpha differs by more than a third between two same-sized pictures.
+    static double differingShare(const SDL_Surface* a, const SDL_Surface* b) {
+        int differing = 0;
+        for (int y = 0; y < a->h; ++y)
+            for (int x = 0; x < a->w; ++x)
+                differing += std::abs(alphaAt(a, x, y) - alphaAt(b, x, y)) > 85;
+        return static_cast<double>(differing) / (a->w * a->h);
+    }
+
+    static std::string* root_;
+    static std::vector<Sheet>* sheets_;
+    static std::map<std::string, SheetFrame>* index_;
+};
+
+std::string* ResourceTreeTest::root_ = nullptr;
+std::vector<Sheet>* ResourceTreeTest::sheets_ = nullptr;
+std::map<std::string, SheetFrame>* ResourceTreeTest::index_ = nullptr;
+
+TEST_F(ResourceTreeTest, EverySheetIsAFormat2PlistWithPackedFramesInsideItsTexture) {
+    for (const Sheet& sheet : *sheets_) {
+        SCOPED_TRACE(sheet.name);
+        EXPECT_TRUE(sheet.problems.empty()) << sheet.problems.front();
+        EXPECT_EQ(sheet.format, 2);
+        EXPECT_EQ(sheet.textureFileName, sheet.name + ".png");
+        SurfacePtr texture = file("Textures/" + sheet.textureFileName);
+        ASSERT_TRUE(texture);
+        EXPECT_LE(std::max(texture->w, texture->h), 2048) << "larger than the texture size every GPU takes";
+        std::vector<std::pair<std::string, Rect>> frames(sheet.frames.begin(), sheet.frames.end());
+        for (size_t i = 0; i < frames.size(); ++i) {
+            const Rect& r = frames[i].second;
+            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= texture->w &&
+                        r.y + r.h <= texture->h)
+                << frames[i].first << " lies outside the texture";
+            for (size_t j = i + 1; j < frames.size(); ++j) {
+                const Rect& o = frames[j].second;
+                const bool apart =
+                    r.x + r.w <= o.x || o.x + o.w <= r.x || r.y + r.h <= o.y || o.y + o.h <= r.y;
+                EXPECT_TRUE(apart) << frames[i].first << " overlaps " << frames[j].first;
+            }
+        }
+    }
+}
+
+TEST_F(ResourceTreeTest, EveryFrameNameTheGameUsesIsOnExactlyOneSheet) {
+    for (const std::string& name : requiredFrames()) {
+        int sheetsWithIt = 0;
+        for (const Sheet& sheet : *sheets_)
+            sheetsWithIt += static_cast<int>(sheet.frames.count(name));
+        EXPECT_EQ(sheetsWithIt, 1) << name;
+    }
+}
+
+TEST_F(ResourceTreeTest, EveryFileTheGameLoadsExistsAndDecodes) {
+    for (const std::string& name : requiredFiles()) {
+        SCOPED_TRACE(name);
+        const std::string path = *root_ + "/" + name;
+        ASSERT_TRUE(std::filesystem::is_regular_file(path));
+        EXPECT_GT(std::filesystem::file_size(path), 100u);
+        if (name.find(".png") != std::string::npos || name.find(".jpg") != std::string::npos) {
+            EXPECT_TRUE(file(name));
+        }
+    }
+}
+
+TEST_F(ResourceTreeTest, BackdropTilesAreTheTileSizeOfTheDialLayout) {
+    for (const char* tile : {"bg_normal.png", "bg_backlight.png"}) {
+        const Rect r = frame(tile);
+        EXPECT_EQ(r.w, 200) << tile;
+        EXPECT_EQ(r.h, 816) << tile;
+    }
+}
+
+// Each row's four car frames share one size (an animated sprite takes the size of one of them), the
+// cars grow towards the near row, and a row's car fits between its cell and the next row's cell.
+TEST_F(ResourceTreeTest, CarsGrowRowByRowAndFitTheirCells) {
+    const int cellY[4] = {164, 134, 98, 46};
+    int previousWidth = 0;
+    for (int row = 0; row <= 3; ++row) {
+        SCOPED_TRACE(row);
+        const Rect first = frame(fmt("car_0_%d_0.png", row));
+        for (const char* pattern : {"car_0_%d_1.png", "car_1_%d_0.png", "car_1_%d_1.png"}) {
+            const Rect other = frame(fmt(pattern, row));
+            EXPECT_EQ(other.w, first.w);
+            EXPECT_EQ(other.h, first.h);
+        }
+        EXPECT_GT(first.w, previousWidth);
+        previousWidth = first.w;
+        const int top = row == 0 ? 191 * 4 : cellY[row - 1] * 4;
+        EXPECT_LE(cellY[row] * 4 + first.h, top) << "the car runs into the row above";
+    }
+}
+
+TEST_F(ResourceTreeTest, TheTwoCarDesignsAndTheTwoFramesOfACarDiffer) {
+    for (int row = 0; row <= 3; ++row) {
+        SCOPED_TRACE(row);
+        SurfacePtr coupe = framePixels(fmt("car_0_%d_0.png", row));
+        SurfacePtr van = framePixels(fmt("car_1_%d_0.png", row));
+        SurfacePtr coupeNext = framePixels(fmt("car_0_%d_1.png", row));
+        EXPECT_GT(differingShare(coupe.get(), van.get()), 0.15) << "the designs look alike";
+        const double step = differingShare(coupe.get(), coupeNext.get());
+        EXPECT_GT(step, 0.003) << "the two frames are the same picture";
+        EXPECT_LT(step, 0.15) << "the two frames are different cars";
+    }
+}
+
+TEST_F(ResourceTreeTest, NoticesGrowRowByRowAndStayOnTheDial) {
+    for (const char* stem :
+         {"notice_great", "notice_awesome", "notice_crazy", "notice_ohgod", "notice_levelup"}) {
+        int previousWidth = 0;
+        for (int row = 0; row <= 3; ++row) {
+            const Rect r = frame(stem + fmt("_%d.png", row));
+            EXPECT_GT(r.w, previousWidth) << stem << " row " << row;
+            // Centred on x = 248 dial units of the road layer, which lies at -131 in the centre lane.
+            EXPECT_LE(r.w / 2, (248 - 131) * 4) << stem << " runs off the dial's left edge";
+            previousWidth = r.w;
+        }
+    }
+}
+
+TEST_F(ResourceTreeTest, RoadsideLinesHaveEightStylesWhoseTwoFramesDiffer) {
+    std::vector<SurfacePtr> firstFrames;
+    for (int style = 0; style <= 7; ++style) {
+        SCOPED_TRACE(style);
+        SurfacePtr a = file(fmt("BigImage/Background/line_%d_0.png", style));
+        SurfacePtr b = file(fmt("BigImage/Background/line_%d_1.png", style));
+        ASSERT_TRUE(a && b);
+        // Anchored 440 px left of the road layer, each reaches the road's axis (501 x 4 / 2 px in).
+        EXPECT_EQ(a->w, 440 + 1002);
+        EXPECT_EQ(a->h, 764);
+        EXPECT_EQ(b->w, a->w);
+        EXPECT_GT(differingShare(a.get(), b.get()), 0.002) << "alternating the frames shows no motion";
+        for (size_t other = 0; other < firstFrames.size(); ++other)
+            EXPECT_GT(differingShare(a.get(), firstFrames[other].get()), 0.002) << "same as style " << other;
+        firstFrames.push_back(std::move(a));
+    }
+}
+
+// At 1920 x 1080 the body scale is 1080 / 1280; the middle picture then spans the dial's width and its
+// transparent rows are exactly the rows of the dial.
+TEST_F(ResourceTreeTest, WatchBodiesFrameTheDialAt1920x1080) {
+    const double s = 1080.0 / 1280.0;
+    for (int skin = 0; skin <= 4; ++skin) {
+        SCOPED_TRACE(skin);
+        const std::string base = fmt("BigImage/BigImageWatchFace/watchbody_%02d_", skin);
+        SurfacePtr left = file(base + "left.png"), middle = file(base + "middle.png"),
+                   right = file(base + "right.png");
+        ASSERT_TRUE(left && middle && right);
+        EXPECT_EQ(middle->w, 1);
+        EXPECT_EQ(left->h, 1280);
+        EXPECT_EQ(middle->h, 1280);
+        EXPECT_EQ(right->h, 1280);
+        const double middleWidth = 1920 - (left->w + right->w) * s;
+        EXPECT_NEAR(middleWidth, 956 * s, 1.0);
+        // Dial rows in picture units from the top: its top is 764/2 + 110 above the centre.
+        const int windowTop = 640 - (382 + 110), windowBottom = 640 + (382 - 110);
+        EXPECT_EQ(alphaAt(middle.get(), 0, windowTop - 1), 255);
+        EXPECT_EQ(alphaAt(middle.get(), 0, windowTop), 0);
+        EXPECT_EQ(alphaAt(middle.get(), 0, windowBottom - 1), 0);
+        EXPECT_EQ(alphaAt(middle.get(), 0, windowBottom), 255);
+        // The side pictures close the window at its left and right edges.
+        EXPECT_EQ(alphaAt(left.get(), left->w - 1, (windowTop + windowBottom) / 2), 255);
+        EXPECT_EQ(alphaAt(right.get(), 0, (windowTop + windowBottom) / 2), 255);
+    }
+}
+
+TEST_F(ResourceTreeTest, WatchButtonsLieOnTheirBodyPictures) {
+    SurfacePtr left = file("BigImage/BigImageWatchFace/watchbody_00_left.png");
+    SurfacePtr right = file("BigImage/BigImageWatchFace/watchbody_00_right.png");
+    ASSERT_TRUE(left && right);
+    const int R = right->w;
+    const struct {
+        const char* name;
+        const SDL_Surface* picture;
+        int x, y;
+    } buttons[] = {{"watchbody_btn_left", left.get(), 172, 134},
+                   {"watchbody_btn_right", right.get(), R - 180, 134},
+                   {"watchbody_btn_smartwatch", left.get(), 154, 1172},
+                   {"watchbody_btn_options", right.get(), R - 120, 820},
+                   {"watchbody_btn_itemshop", right.get(), R - 120, 584},
+                   {"watchbody_btn_gamecenter", left.get(), 114, 820},
+                   {"watchbody_btn_share", left.get(), 114, 590}};
+    for (const auto& button : buttons) {
+        SCOPED_TRACE(button.name);
+        const Rect r = frame(std::string(button.name) + ".png");
+        EXPECT_GE(button.x - r.w / 2, 0);
+        EXPECT_LE(button.x + r.w / 2, button.picture->w);
+        EXPECT_GE(button.y - r.h / 2, 0);
+        EXPECT_LE(button.y + r.h / 2, button.picture->h);
+        // The body is solid under the button's centre (positions are from the bottom).
+        EXPECT_EQ(alphaAt(button.picture, button.x, button.picture->h - button.y), 255);
+    }
+}
+
+TEST_F(ResourceTreeTest, CrackOverlayCentredInTheWindowCoversTheDialWindow) {
+    SurfacePtr crack = file("BigImage/Watchface/broken.png");
+    ASSERT_TRUE(crack);
+    const double s = 1080.0 / 1280.0;
+    const double dialLeft = (1920 - 956 * s) / 2, dialBottom = 540 - 382 * s + 110 * s;
+    const double left = (1920 - crack->w) / 2.0, bottom = (1080 - crack->h) / 2.0;
+    EXPECT_LE(left, dialLeft + 1);
+    EXPECT_GE(left + crack->w, 1920 - dialLeft - 1);
+    EXPECT_LE(bottom, dialBottom);
+    EXPECT_GE(bottom + crack->h, dialBottom + 764 * s);
+}
+
+// The strip under the dial is 1260 x 120 and is laid out left to right with the clock, a separator,
+// the free-life button, the battery panel, a separator and three item slots.
+TEST_F(ResourceTreeTest, StripUnderTheDialHoldsItsPictures) {
+    const Rect separator = frame("bar_division.png"), slot = frame("alam_item_noitem.png");
+    const Rect freeLife = frame("btn_freelife.png");
+    double x = 304 + 40;
+    x += separator.w + 40;
+    EXPECT_LE(freeLife.w / 2.0, 80 - 24) << "the free-life button runs into the battery panel";
+    x += 80 + 520;
+    x += separator.w + 14;
+    const double lastSlotRight = x + 2 * (slot.w + 6) + slot.w;
+    EXPECT_LE(lastSlotRight, 1260);
+    for (const Rect& r : {separator, slot, freeLife})
+        EXPECT_LE(r.h, 120);
+    for (int i = 0; i <= 14; ++i) {
+        const Rect icon = frame(fmt("alam_item_%02d.png", i));
+        EXPECT_EQ(icon.w, slot.w);
+        EXPECT_EQ(icon.h, slot.h);
+    }
+}
+
+TEST_F(ResourceTreeTest, ClockAndRechargeCountdownFitTheirPanels) {
+    const Rect digit = frame("num_time_0.png"), colon = frame("num_time_sec.png");
+    const Rect am = frame("num_time_am.png"), pm = frame("num_time_pm.png");
+    EXPECT_LE(am.w + 6 + 4 * digit.w + colon.w, 304);
+    EXPECT_LE(digit.h, 81);
+    EXPECT_LE(am.h + pm.h, 81);
+    // The blinking colon sits at x = 116 in the place of the hidden ':' glyph.
+    EXPECT_LE(2 * digit.w, 116);
+    EXPECT_LT(116, 2 * digit.w + colon.w);
+    EXPECT_LE(6 + colon.h, digit.h);
+
+    const Rect small = frame("num_countdown_0.png"), smallColon = frame("num_countdown_sec.png");
+    EXPECT_LE(2 * small.w, 59);
+    EXPECT_LT(59, 2 * small.w + smallColon.w);
+    const Rect unlimited = frame("alam_infinity.png"), full = frame("alam_battery_full.png"),
+               charging = frame("alam_battery_charging.png"), cell = frame("alam_life.png");
+    const int statusRow = unlimited.w + 12 + full.w + 12 + charging.w + 22 + 4 * small.w + smallColon.w;
+    EXPECT_LE(statusRow, 520);
+    EXPECT_LE(std::max({unlimited.h, full.h, charging.h, 10 + small.h}), 46);
+    EXPECT_LE(5 * (cell.w + 10), 520);
+    EXPECT_LE(cell.h, 120 - 46);
+}
+
+// Read-outs of the control pad, dial units times 4, must not run into each other.
+TEST_F(ResourceTreeTest, ControlPadReadoutsDoNotOverlap) {
+    const Rect pad = frame("interface.png"), gauge = frame("speedgage_00.png"),
+               digit = frame("num_small_0.png");
+    const Rect comma = frame("num_small_comma.png"), km = frame("num_small_km.png");
+    const Rect levelBox = frame("level_box.png"), modeBox = frame("ranking_normal.png"),
+               max = frame("speed_max.png");
+    EXPECT_LE(pad.w, 239 * 4);
+    for (int i = 1; i <= 10; ++i) {
+        const Rect step = frame(fmt("speedgage_%02d.png", i));
+        EXPECT_EQ(step.w, gauge.w);
+        EXPECT_EQ(step.h, gauge.h);
+    }
+    EXPECT_LE(10 * 4 + gauge.w, 92 * 4) << "the gauge runs into the level box";
+    EXPECT_LE(7 * 4 + 2 * digit.w, levelBox.w) << "two level digits do not fit the box";
+    EXPECT_LE(92 * 4 + levelBox.w, 120 * 4) << "the level box runs into the mode box";
+    const int distanceWidth = 5 * digit.w + comma.w + km.w; // 123.45k
+    EXPECT_LE(120 * 4 + modeBox.w, 198 * 4 - distanceWidth) << "the distance runs into the mode box";
+    EXPECT_LE(100 * 4 + max.w, 154 * 4 - 3 * digit.w) << "the speed runs into the max sign";
+    EXPECT_LE(26 * 4 + digit.h, pad.h);
+}
+
+TEST_F(ResourceTreeTest, OptionRowsStackBelowTheTitleAndBesideTheirBoxes) {
+    double y = 74 * 4;
+    double top = y;
+    for (const char* row : {"option_mode_easy.png", "option_alwaysonlcd_on.png", "option_sound_0.png",
+                            "option_backlight_on.png"}) {
+        top = y + frame(row).h;
+        y = top + 7 * 4;
+    }
+    EXPECT_LE(top, 160 * 4) << "the rows run into the title";
+    EXPECT_LE(160 * 4 + frame("option_options.png").h, 191 * 4);
+    for (const char* mode : {"option_mode_easy.png", "option_mode_normal.png", "option_mode_hard.png"})
+        EXPECT_LE(frame(mode).w, 136 * 4) << mode << " runs under its level box";
+    EXPECT_LE(25 * 4 + 136 * 4 + frame("level_box.png").w, 195 * 4) << "the level box runs under the cursor";
+    EXPECT_LE(195 * 4 + frame("option_cursor.png").w, 239 * 4);
+    EXPECT_LE(172 * 4 + frame("rate_nothanks.png").w, 300 * 4) << "the rate menu runs under its cursor";
+}
+
+TEST_F(ResourceTreeTest, RankingRowsFitTheirSpacingAndTheDial) {
+    for (const char* item : {"ranking_1.png", "ranking_kmh.png", "ranking_easy.png", "num_small_0.png"})
+        EXPECT_LE(frame(item).h, 18 * 4) << item;
+    EXPECT_LE(194 * 4 + frame("ranking_normal.png").w, 239 * 4);
+    EXPECT_LE(frame("ranking_txt.png").w, 176 * 4);
+}
+
+} // namespace
+} // namespace rovix::test
