@@ -133,7 +133,61 @@ void drawStrip(const Artwork& art, Canvas& target, double left, double bottom) {
     place(target, strip, left, bottom);
 }
 
+Canvas optionDial(const Artwork& art, const std::string& root) {
+    using namespace layout;
+    Canvas screen(kDialWidth, kDialHeight);
+    const int tiles = 12;
+    for (int i = 0; i < tiles; ++i) {
+        place(screen, frame(art, "bg_normal.png"), kDialWidth / 2.0 - tiles * 100 + i * kTileWidth, 0);
+    }
+    const Canvas line = loadPng(root + "/BigImage/Background/line_1_1.png");
+    const double roadX = -131 * kScale;
+    place(screen, line, roadX - kLineOffset, kDialHeight - line.height());
+    place(screen, line.mirrored(), roadX + kRoadWidth + kLineOffset - line.width(),
+          kDialHeight - line.height());
+    double y = 74 * kScale;
+    double cursorY = 0;
+    for (const char* row : {"option_mode_normal.png", "option_alwaysonlcd_off.png", "option_sound_2.png",
+                            "option_backlight_on.png"}) {
+        place(screen, frame(art, row), 25 * kScale, y);
+        if (std::string(row) == "option_mode_normal.png") {
+            place(screen, frame(art, "level_box.png"), 25 * kScale + 136 * kScale, y);
+            place(screen, frame(art, "num_small_0.png"), 161 * kScale + 28, y + 8);
+            place(screen, frame(art, "num_small_1.png"), 161 * kScale + 48, y + 8);
+        }
+        cursorY = y;
+        y += frame(art, row).height() + 7 * kScale;
+    }
+    place(screen, frame(art, "option_cursor.png"), 195 * kScale, cursorY + 2 * kScale);
+    const Canvas& title = frame(art, "option_options.png");
+    place(screen, title, (kDialWidth - title.width()) / 2.0, 160 * kScale);
+    const Canvas& pad = frame(art, "interface.png");
+    place(screen, pad, (kDialWidth - pad.width()) / 2.0, 4 * kScale);
+    place(screen, frame(art, "speedgage_00.png"), (kDialWidth - pad.width()) / 2.0 + 40, 4 * kScale + 4);
+    return screen;
+}
+
 } // namespace
+
+Canvas ContactSheet::exitPopupPreview(const Artwork& art) {
+    Canvas out = watchPreview(art, 1, false);
+    const double W = out.width(), H = out.height();
+    cairo_set_source_rgba(out.cr(), 0, 0, 0, 180.0 / 255);
+    cairo_paint(out.cr());
+    const std::string banners = art.tree.root() + "/BigImage/banner/";
+    const Canvas dialFace = loadPng(banners + "btn_promo_dialface.png");
+    const Canvas lcdWrist = loadPng(banners + "btn_promo_lcdwrist.png");
+    place(out, dialFace, 0, 0, W / 2 / dialFace.width());
+    place(out, lcdWrist, W / 2, 0, W / 2 / lcdWrist.width());
+    const Canvas& title = frame(art, "exitgame_txt_exitgame_1.png");
+    place(out, title, W / 2 - title.width() / 2.0, H / 2 + 200);
+    const char* buttons[] = {"exitgame_btn_exit.png", "exitgame_btn_cancel.png", "exitgame_btn_rate.png"};
+    for (int i = 0; i < 3; ++i) {
+        const Canvas& button = frame(art, buttons[i]);
+        place(out, button, W / 2 + (i - 1) * 300 - button.width() / 2.0, H / 2 - button.height() / 2.0);
+    }
+    return out;
+}
 
 Canvas ContactSheet::watchPreview(const Artwork& art, int lane, bool backlight) {
     using namespace layout;
@@ -192,17 +246,21 @@ void ContactSheet::write(const Artwork& art, const std::string& path) {
             loose.push_back(file);
         }
     }
-    files.reserve(loose.size() + 2);
+    files.reserve(loose.size() + 4);
     for (const std::string& file : loose) {
         files.push_back(loadPng(art.tree.fullPath(file)));
     }
     files.push_back(watchPreview(art, 1, false));
     files.push_back(watchPreview(art, 0, true));
+    files.push_back(optionDial(art, art.tree.root()));
+    files.push_back(exitPopupPreview(art));
     for (size_t i = 0; i < loose.size(); ++i) {
         entries.push_back({loose[i], &files[i]});
     }
     entries.push_back({"preview: race, lane 1", &files[loose.size()]});
     entries.push_back({"preview: backlight, lane 0", &files[loose.size() + 1]});
+    entries.push_back({"preview: option screen", &files[loose.size() + 2]});
+    entries.push_back({"preview: exit popup", &files[loose.size() + 3]});
 
     const int cellWidth = 260, imageHeight = 190, cellHeight = 230, columns = 14;
     const int rows = static_cast<int>((entries.size() + columns - 1) / columns);
@@ -231,9 +289,19 @@ void ContactSheet::write(const Artwork& art, const std::string& path) {
     if (!sheet.writePng(path)) {
         throw GenError("cannot write " + path);
     }
-    const std::filesystem::path previewPath = std::filesystem::path(path).parent_path() / "watch_preview.png";
-    if (!files[loose.size()].writePng(previewPath.string())) {
-        throw GenError("cannot write " + previewPath.string());
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    const struct {
+        const char* name;
+        size_t index;
+    } previews[] = {{"watch_preview.png", 0},
+                    {"watch_preview_backlight.png", 1},
+                    {"option_preview.png", 2},
+                    {"exit_popup_preview.png", 3}};
+    for (const auto& preview : previews) {
+        const std::string previewPath = (folder / preview.name).string();
+        if (!files[loose.size() + preview.index].writePng(previewPath)) {
+            throw GenError("cannot write " + previewPath);
+        }
     }
 }
 

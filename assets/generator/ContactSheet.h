@@ -13,6 +13,7 @@ class ContactSheet {
 public:
     static void write(const Artwork& art, const std::string& path);
     static Canvas watchPreview(const Artwork& art, int lane, bool backlight);
+    static Canvas exitPopupPreview(const Artwork& art);
 };
 
 } // namespace assetgen
