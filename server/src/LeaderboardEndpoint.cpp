@@ -72,6 +72,8 @@ void LeaderboardEndpoint::page(const httplib::Request&, httplib::Response& respo
         }
         modes.push_back(std::move(*entries));
     }
+    // The page has no scripts and loads nothing: a name that slipped past escaping could still do nothing.
+    response.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
     response.set_content(LeaderboardPage::render(modes), "text/html; charset=utf-8");
 }
 

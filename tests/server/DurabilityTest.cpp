@@ -104,8 +104,13 @@ TEST(DurabilityTest, KilledServerKeepsEveryAnsweredSave) {
                 }
             });
         }
+        // Kill at a random moment once this round has answered saves, however fast the machine is.
+        const long long answeredBefore = answeredSaves;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (answeredSaves < answeredBefore + 2 * kPlayers && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         std::this_thread::sleep_for(
-            std::chrono::milliseconds(std::uniform_int_distribution<>(80, 250)(random)));
+            std::chrono::microseconds(std::uniform_int_distribution<>(0, 100000)(random)));
         process.kill(SIGKILL);
         serverGone = true;
         for (auto& saver : savers)
