@@ -55,7 +55,7 @@ Canvas gameLogo() {
     Canvas picture(720, 300);
     cairo_t* cr = picture.cr();
     // Big lettering with speed streaks, and the coupe under it.
-    DotFont::drawCentred(cr, 360, 10, "ROVIX", 22, {DotFont::Kind::Lcd, {}, {}, 0, 0.9});
+    DotFont::drawCentred(cr, 360, 16, "ROVIX", 19, {DotFont::Kind::Lcd, {}, {}, 0, 0.9});
     for (int streak = 0; streak < 3; ++streak) {
         const double y = 40 + streak * 44;
         lcd::segment(
