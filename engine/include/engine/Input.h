@@ -24,10 +24,23 @@ enum class KeyCode : int {
 
 // What a view reports, or what automation injects, before the Director hands it to the dispatcher.
 struct InputEvent {
-    enum class Type { TouchBegan, TouchMoved, TouchEnded, TouchCancelled, KeyPressed, KeyReleased, Quit };
+    // WindowHidden / WindowShown: the window was minimised or hidden, and came back (so the program can
+    // pause); they are not dispatched to listeners.
+    enum class Type {
+        TouchBegan,
+        TouchMoved,
+        TouchEnded,
+        TouchCancelled,
+        KeyPressed,
+        KeyReleased,
+        Quit,
+        WindowHidden,
+        WindowShown
+    };
     Type type = Type::TouchBegan;
     Vec2 location; // design units, origin bottom left
     KeyCode key = KeyCode::None;
+    bool alt = false; // an Alt key was held with the key (Alt+Enter)
 };
 
 } // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/Ref.h"
+#include "engine/Texture2D.h"
+
+#include <map>
+#include <string>
+
+namespace engine {
+
+// The textures of image files, one per file, keyed by the file's full path. The cache retains each
+// texture; sprites and sprite frames retain the ones they show.
+class TextureCache {
+public:
+    static TextureCache* getInstance();
+    static void destroyInstance();
+
+    // The texture of an image file (a name under the resource root or an absolute path), loaded on first
+    // use. nullptr and one log line when the file is missing or cannot be read.
+    Texture2D* addImage(const std::string& path);
+    // A cached texture by its key (the full path) or by a name that resolves to it; nullptr otherwise.
+    Texture2D* getTextureForKey(const std::string& key) const;
+
+    void removeTexture(Texture2D* texture);
+    void removeTextureForKey(const std::string& key);
+    // Drops every texture that only the cache holds.
+    void removeUnusedTextures();
+    void removeAllTextures();
+    size_t getTextureCount() const { return _textures.size(); }
+
+private:
+    TextureCache() = default;
+    std::map<std::string, RefPtr<Texture2D>>::const_iterator find(const std::string& key) const;
+
+    std::map<std::string, RefPtr<Texture2D>> _textures;
+};
+
+} // namespace engine

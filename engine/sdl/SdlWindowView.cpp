@@ -1,0 +1,284 @@
+#include "engine/SdlWindowView.h"
+
+#include "engine/Log.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+namespace engine {
+
+namespace {
+
+KeyCode keyCodeOf(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_ESCAPE:
+    case SDLK_BACKSPACE:
+    case SDLK_AC_BACK:
+        return KeyCode::Back;
+    case SDLK_LEFT:
+        return KeyCode::LeftArrow;
+    case SDLK_RIGHT:
+        return KeyCode::RightArrow;
+    case SDLK_UP:
+        return KeyCode::UpArrow;
+    case SDLK_DOWN:
+        return KeyCode::DownArrow;
+    case SDLK_a:
+        return KeyCode::A;
+    case SDLK_d:
+        return KeyCode::D;
+    case SDLK_o:
+        return KeyCode::O;
+    case SDLK_i:
+        return KeyCode::I;
+    case SDLK_F11:
+        return KeyCode::F11;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return KeyCode::Enter;
+    case SDLK_SPACE:
+        return KeyCode::Space;
+    default:
+        return KeyCode::None;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<SdlWindowView> SdlWindowView::create(const Options& options) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log("window: no video: %s", SDL_GetError());
+        return nullptr;
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    if (!window) {
+        log("window: cannot open a %dx%d window: %s", options.width, options.height, SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer)
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        log("window: no renderer: %s", SDL_GetError());
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    std::unique_ptr<SdlWindowView> view(new SdlWindowView(window, renderer));
+    view->_windowedWidth = options.width;
+    view->_windowedHeight = options.height;
+    return view;
+}
+
+SdlWindowView::SdlWindowView(SDL_Window* window, SDL_Renderer* renderer)
+    : _window(window), _sdlRenderer(renderer), _renderer(std::make_unique<Renderer>(renderer)) {
+    // SDL turns the screen saver off for every program with a window; ours keeps it unless asked.
+    SDL_EnableScreenSaver();
+}
+
+SdlWindowView::~SdlWindowView() {
+    _renderer.reset();
+    SDL_DestroyRenderer(_sdlRenderer);
+    SDL_DestroyWindow(_window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Size SdlWindowView::getFrameSize() const {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(_sdlRenderer, &width, &height);
+    return Size(static_cast<float>(width), static_cast<float>(height));
+}
+
+Size SdlWindowView::getWindowSize() const {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(_window, &width, &height);
+    return Size(static_cast<float>(width), static_cast<float>(height));
+}
+
+Letterbox SdlWindowView::getLetterbox() const {
+    const Size design = getDesignResolutionSize();
+    const Size frame = getFrameSize();
+    return design.width > 0 && design.height > 0 ? Letterbox::keepAspect(design, frame)
+                                                 : Letterbox::exactFit(frame, frame);
+}
+
+bool SdlWindowView::render(const DrawList& list) {
+    if (!_renderer->render(list, getLetterbox()))
+        return false;
+    SDL_RenderPresent(_sdlRenderer);
+    return true;
+}
+
+void SdlWindowView::invalidate() {
+    _renderer->invalidate();
+}
+
+bool SdlWindowView::toDesign(int windowX, int windowY, Vec2& design) const {
+    const Size window = getWindowSize();
+    const Size frame = getFrameSize();
+    if (window.width <= 0 || window.height <= 0)
+        return false;
+    // Mouse positions are in screen points; the letterbox is in output pixels.
+    const Vec2 pixel(static_cast<float>(windowX) * frame.width / window.width,
+                     static_cast<float>(windowY) * frame.height / window.height);
+    return getLetterbox().toDesign(pixel, design);
+}
+
+void SdlWindowView::pollEvents(std::vector<InputEvent>& events) {
+    _quitReported = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        translate(event, events);
+}
+
+void SdlWindowView::translate(const SDL_Event& event, std::vector<InputEvent>& events) {
+    auto report = [&events](InputEvent::Type type, Vec2 location = Vec2(), KeyCode key = KeyCode::None,
+                            bool alt = false) {
+        InputEvent input;
+        input.type = type;
+        input.location = location;
+        input.key = key;
+        input.alt = alt;
+        events.push_back(input);
+    };
+    switch (event.type) {
+    case SDL_QUIT:
+        if (!_quitReported)
+            report(InputEvent::Type::Quit);
+        _quitReported = true;
+        break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            if (!_quitReported)
+                report(InputEvent::Type::Quit);
+            _quitReported = true;
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            if (!_hidden)
+                report(InputEvent::Type::WindowHidden);
+            _hidden = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+            if (_hidden)
+                report(InputEvent::Type::WindowShown);
+            _hidden = false;
+            invalidate();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (_touching)
+                report(InputEvent::Type::TouchCancelled, _lastTouch);
+            _touching = false;
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_EXPOSED:
+            invalidate();
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN: {
+        Vec2 design;
+        if (event.button.button != SDL_BUTTON_LEFT || _touching ||
+            !toDesign(event.button.x, event.button.y, design))
+            break;
+        _touching = true;
+        _lastTouch = design;
+        report(InputEvent::Type::TouchBegan, design);
+        break;
+    }
+    case SDL_MOUSEMOTION: {
+        Vec2 design;
+        if (!_touching || !toDesign(event.motion.x, event.motion.y, design))
+            break;
+        _lastTouch = design;
+        report(InputEvent::Type::TouchMoved, design);
+        break;
+    }
+    case SDL_MOUSEBUTTONUP: {
+        if (event.button.button != SDL_BUTTON_LEFT || !_touching)
+            break;
+        _touching = false;
+        Vec2 design;
+        // Released on a bar: the touch left the game's area, so it ends without a tap.
+        if (toDesign(event.button.x, event.button.y, design))
+            report(InputEvent::Type::TouchEnded, design);
+        else
+            report(InputEvent::Type::TouchCancelled, _lastTouch);
+        break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        if (event.key.repeat)
+            break;
+        const KeyCode key = keyCodeOf(event.key.keysym.sym);
+        if (key == KeyCode::None)
+            break;
+        const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+        report(event.type == SDL_KEYDOWN ? InputEvent::Type::KeyPressed : InputEvent::Type::KeyReleased,
+               Vec2(), key, alt);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool SdlWindowView::saveScreenshot(const std::string& path) {
+    // What was presented may be gone from the back buffer, so draw the last list again and read that.
+    _renderer->redraw();
+    const Size frame = getFrameSize();
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(
+        0, static_cast<int>(frame.width), static_cast<int>(frame.height), 32, SDL_PIXELFORMAT_ARGB8888);
+    bool saved = shot && SDL_RenderReadPixels(_sdlRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
+                                              shot->pitch) == 0;
+    saved = saved && IMG_SavePNG(shot, path.c_str()) == 0;
+    if (!saved)
+        log("screenshot %s: %s", path.c_str(), SDL_GetError());
+    SDL_FreeSurface(shot);
+    SDL_RenderPresent(_sdlRenderer);
+    return saved;
+}
+
+void SdlWindowView::setTitle(const std::string& title) {
+    SDL_SetWindowTitle(_window, title.c_str());
+}
+
+bool SdlWindowView::isFullscreen() const {
+    return (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void SdlWindowView::setFullscreen(bool fullscreen) {
+    if (fullscreen == isFullscreen())
+        return;
+    if (fullscreen) {
+        SDL_GetWindowSize(_window, &_windowedWidth, &_windowedHeight);
+        SDL_SetWindowFullscreen(_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(_window, 0);
+        if (_windowedWidth > 0 && _windowedHeight > 0)
+            SDL_SetWindowSize(_window, _windowedWidth, _windowedHeight);
+    }
+    invalidate();
+}
+
+void SdlWindowView::setScreenSaverEnabled(bool enabled) {
+    if (enabled)
+        SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
+}
+
+bool SdlWindowView::isScreenSaverEnabled() const {
+    return SDL_IsScreenSaverEnabled() == SDL_TRUE;
+}
+
+} // namespace engine
