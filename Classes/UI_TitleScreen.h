@@ -14,9 +14,12 @@ public:
     // Offers the rate screen or starts the attract cycle.
     void checkRate(GameScene* scene);
     // Restarts the attract cycle.
-    void showSplash() {}
+    void showSplash() { ++_attractStarts; }
+    // How often the attract cycle was (re)started on this screen.
+    int getAttractStarts() const { return _attractStarts; }
 
 private:
     UI_TitleScreen() = default;
     float _middleWidth = 0;
+    int _attractStarts = 0;
 };

@@ -3,6 +3,7 @@
 #include "engine/Node.h"
 
 #include <array>
+#include <string>
 
 namespace engine {
 class Layer;
@@ -32,6 +33,12 @@ public:
     UI_BatteryScreen* getBatteryScreen() const { return _batteryScreen; }
     UI_TimeScreen* getTimeScreen() const { return _timeScreen; }
     engine::Sprite* getScreenHost() const { return _screenHost; }
+    engine::Sprite* getBodyFrame() const { return _bodyFrame; }
+    engine::Node* getBottomStrip() const { return _bottomStrip; }
+    engine::Sprite* getEmptySlot(int n) const { return _emptySlots.at(static_cast<size_t>(n)); }
+    // The icon of a catalog slot's item while it is in use, or null.
+    engine::Sprite* getItemIcon(int slot) const { return _itemIcons.at(static_cast<size_t>(slot)); }
+    float getScreenHostY() const { return _screenHostY; }
     float getMiddleWidth() const { return _middleWidth; }
     float getWatchScale() const { return _watchScale; }
 
@@ -47,7 +54,14 @@ public:
     void hideCreakScreen();
     bool isCreakScreenShown() const;
 
-    // Rebuilds the body for the equipped skin, with a fresh title screen in the dial.
+    // The skin in catalog slot 10 is the default; slots 10..14 have body pictures 00..04.
+    static constexpr int kDefaultSkinSlot = 10;
+    static constexpr int kLastSkinSlot = 14;
+    // The package of the watch-face sibling app that the smart-watch button opens.
+    static constexpr const char* kWatchFacePackageId = "com.tandora.dialface.rovix";
+
+    // Rebuilds the body for the equipped skin, with a fresh title screen in the dial. Every screen of the
+    // old dial goes with the old body.
     void changeWatchFace();
     // Refreshes the item icons of the strip.
     void reflashUsedItem();
@@ -59,6 +73,22 @@ private:
     UI_Watch() = default;
     bool initObject();
 
+    // The skin slot in use, else the stored one, else the default; marks it in use and stores it.
+    static int chooseSkinSlot();
+    // "BigImage/BigImageWatchFace/watchbody_NN_<part>.png"; a slot without pictures shows the default's.
+    static std::string bodyPicturePath(int skinSlot, const char* part);
+    struct SidePictures {
+        engine::Sprite* left = nullptr;
+        engine::Sprite* right = nullptr;
+    };
+    // The crack overlay, then the middle, left and right pictures, into the body frame.
+    SidePictures buildBodyPictures(const engine::Size& win, int skinSlot);
+    void buildScreenHost(const engine::Size& win);
+    void buildBottomStrip(const engine::Size& win);
+    void buildWatchButtons(const SidePictures& pictures);
+    void removeItemIcon(int slot);
+
+    // Every pointer below is a plain reference into the scene graph, which owns the nodes.
     engine::Layer* _bodyLayer = nullptr;
     float _watchScale = 1.0f;
     engine::Sprite* _bodyFrame = nullptr;
