@@ -4,6 +4,13 @@
 
 namespace rovix::server {
 
+namespace {
+
+// How much of an overlong body is read and dropped before the server stops reading it.
+constexpr std::size_t kMaxDiscardedBytes = 1024 * 1024;
+
+} // namespace
+
 bool readBody(const httplib::Request& request, const httplib::ContentReader& reader, std::string& body,
               std::string& reason) {
     if (request.is_multipart_form_data()) {
@@ -11,10 +18,14 @@ bool readBody(const httplib::Request& request, const httplib::ContentReader& rea
         return false;
     }
     bool tooLong = false;
+    std::size_t discarded = 0;
     const bool read = reader([&](const char* data, std::size_t length) {
-        if (body.size() + length > kMaxBodyBytes) {
+        if (tooLong || body.size() + length > kMaxBodyBytes) {
+            // Read the rest and drop it: a body left half-read would be taken for the connection's next
+            // request.
             tooLong = true;
-            return false;
+            discarded += length;
+            return discarded <= kMaxDiscardedBytes;
         }
         body.append(data, length);
         return true;

@@ -10,11 +10,12 @@ namespace rovix::server {
 constexpr std::size_t kMaxBodyBytes = 16 * 1024;
 
 // Reads a request body of at most kMaxBodyBytes into body. False, with the reason, when it is longer, is
-// multipart or cannot be read; the connection should then be closed, since the rest of the body is unread.
+// multipart or cannot be read. A longer body is still read to its end (up to a megabyte), so that the
+// connection's next request starts where it should.
 bool readBody(const httplib::Request& request, const httplib::ContentReader& reader, std::string& body,
               std::string& reason);
 
-// Marks the answer as the last on its connection.
+// Asks the client to close the connection after this answer.
 void closeAfterAnswer(httplib::Response& response);
 
 } // namespace rovix::server

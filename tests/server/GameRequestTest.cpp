@@ -2,6 +2,11 @@
 
 #include "ServerFixture.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace rovix::server::test {
 namespace {
 
@@ -176,6 +181,48 @@ TEST_F(GameRequestTest, BodiesAboveTheHttpLibrarysOwnFormLimitAreRead) {
     const Envelope answer = postForm(body, player.token);
     EXPECT_EQ(answer.code(), "0") << answer.message();
     EXPECT_EQ(storedDocument(player), document);
+}
+
+// An overlong chunked body was once left half-read, and its rest was answered as if it were another request.
+TEST_F(GameRequestTest, OverlongChunkedBodyIsRefusedAndTheConnectionStaysInStep) {
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(socket, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(server_->port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const auto sendText = [&](const std::string& text) {
+        return ::send(socket, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
+    };
+    // One whole answer: its head and as many body bytes as it declares.
+    const auto receiveAnswer = [&] {
+        std::string answer;
+        char byte;
+        while (answer.find("\r\n\r\n") == std::string::npos && ::recv(socket, &byte, 1, 0) == 1)
+            answer += byte;
+        const std::size_t length = answer.find("Content-Length: ");
+        std::size_t remaining = length == std::string::npos ? 0 : std::stoul(answer.substr(length + 16));
+        for (; remaining > 0 && ::recv(socket, &byte, 1, 0) == 1; --remaining)
+            answer += byte;
+        return answer;
+    };
+
+    std::string overlong = "POST /request.php HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n"
+                           "Content-Type: application/x-www-form-urlencoded\r\n\r\n";
+    for (int i = 0; i < 10; ++i)
+        overlong += "1000\r\n" + std::string(0x1000, 'a') + "\r\n";
+    ASSERT_TRUE(sendText(overlong + "0\r\n\r\n"));
+    const std::string refused = receiveAnswer();
+    ASSERT_EQ(refused.rfind("HTTP/1.1 200", 0), 0u) << refused;
+    const std::string envelope = refused.substr(refused.find("\r\n\r\n") + 4);
+    EXPECT_EQ(nlohmann::json::parse(decodeBase64(envelope), nullptr, false).value("resultCode", ""), "3");
+
+    ASSERT_TRUE(sendText("GET /health HTTP/1.1\r\nHost: x\r\n\r\n"));
+    const std::string health = receiveAnswer();
+    ::close(socket);
+    EXPECT_EQ(health.rfind("HTTP/1.1 200", 0), 0u) << health;
+    EXPECT_NE(health.find("{\"status\":\"ok\"}"), std::string::npos) << health;
 }
 
 TEST_F(GameRequestTest, MultipartBodyIsRefused) {
