@@ -1,0 +1,80 @@
+// The app's frame loop on Android (NDK builds only). The host activity is SDL's activity: it loads the
+// native libraries (JNI_OnLoad binds the host), then runs SDL_main on SDL's own thread, which becomes
+// the frame-loop thread.
+//
+// Android assets are not files: the activity copies the resource tree into its files folder before SDL
+// starts (RovixActivity.copyResources), and the settings live beside it.
+
+#include "RendererNatives.h"
+
+#include "GameApp.h"
+
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/SdlWindowView.h"
+#include "engine/UserDefault.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr float kFrameSeconds = 1.0f / 60;
+
+// Set by SDL's event watch, which Android calls on its own thread; the loop applies them.
+std::atomic<bool> g_wentToBackground{false};
+std::atomic<bool> g_cameToForeground{false};
+
+int SDLCALL watchLifecycle(void*, SDL_Event* event) {
+    if (event->type == SDL_APP_DIDENTERBACKGROUND)
+        g_wentToBackground = true;
+    else if (event->type == SDL_APP_WILLENTERFOREGROUND)
+        g_cameToForeground = true;
+    return 1;
+}
+
+} // namespace
+
+extern "C" int SDL_main(int, char**) {
+    const char* storage = SDL_AndroidGetInternalStoragePath();
+    const std::string files = storage ? storage : ".";
+    engine::FileUtils::getInstance()->setResourceRoot(files + "/resources");
+    engine::UserDefault::getInstance()->setFilePath(files + "/settings.json");
+
+    engine::SdlWindowView::Options options;
+    options.fullscreen = true;
+    std::unique_ptr<engine::SdlWindowView> window = engine::SdlWindowView::create(options);
+    if (!window)
+        return 1;
+    engine::Director* director = engine::Director::getInstance();
+    director->setOpenGLView(window.get());
+    SDL_AddEventWatch(watchLifecycle, nullptr);
+
+    GameApp app;
+    if (!app.applicationDidFinishLaunching())
+        return 1;
+    rovix::android::openRendererCallbacks();
+    const auto frame = std::chrono::duration<double>(kFrameSeconds);
+    auto next = std::chrono::steady_clock::now();
+    while (!director->isEnding()) {
+        if (g_wentToBackground.exchange(false))
+            app.applicationDidEnterBackground();
+        if (g_cameToForeground.exchange(false))
+            app.applicationWillEnterForeground();
+        director->mainLoop(kFrameSeconds, true);
+        next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame);
+        const auto now = std::chrono::steady_clock::now();
+        if (next < now)
+            next = now; // a slow frame is not made up for with a burst
+        std::this_thread::sleep_until(next);
+    }
+    rovix::android::closeRendererCallbacks();
+    SDL_DelEventWatch(watchLifecycle, nullptr);
+    engine::Director::destroyInstance();
+    return 0;
+}
