@@ -2,8 +2,10 @@
 // file name, the sheets' property lists, and the sizes that make the dial, the watch body and the
 // strip under the dial fit.
 #include "SheetIndex.h"
+#include "StringsTable.h"
 #include "TestPaths.h"
 
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -463,6 +465,71 @@ TEST_F(ResourceTreeTest, RankingRowsFitTheirSpacingAndTheDial) {
         EXPECT_LE(frame(item).h, 18 * 4) << item;
     EXPECT_LE(194 * 4 + frame("ranking_normal.png").w, 239 * 4);
     EXPECT_LE(frame("ranking_txt.png").w, 176 * 4);
+}
+
+// The tallest line a label of the given size can take: the label font or any fallback it may mix in.
+int tallestLabelLine(const std::string& root, int size) {
+    EXPECT_EQ(TTF_Init(), 0) << TTF_GetError();
+    std::vector<std::string> fonts = {root + "/Fonts/AndroidClock.ttf"};
+    std::istringstream list(readBytes(root + "/Fonts/fallback.txt"));
+    for (std::string name; std::getline(list, name);)
+        fonts.push_back(root + "/Fonts/fallback/" + name);
+    int tallest = 0;
+    for (const std::string& path : fonts) {
+        TTF_Font* font = TTF_OpenFont(path.c_str(), size);
+        EXPECT_TRUE(font) << path << ": " << TTF_GetError();
+        if (font) {
+            tallest =
+                std::max({tallest, TTF_FontLineSkip(font), TTF_FontAscent(font) - TTF_FontDescent(font)});
+            TTF_CloseFont(font);
+        }
+    }
+    TTF_Quit();
+    return tallest;
+}
+
+// Popup buttons stand 300 (exit), 320 (continue) and 400 (sign-in) units apart, and a shop card is
+// 422 x 1010 with its picture standing on y = 688.
+TEST_F(ResourceTreeTest, PopupAndShopPicturesFitTheirPlaces) {
+    for (const char* button : {"exitgame_btn_exit.png", "exitgame_btn_cancel.png", "exitgame_btn_rate.png"})
+        EXPECT_LE(frame(button).w, 300) << button;
+    EXPECT_LE(frame("exitgame_btn_yes.png").w, 320);
+    EXPECT_LE(frame("exitgame_btn_cancel.png").w, 320);
+    // A title stands on its bottom edge, this far above the window's centre, and rises from there; on
+    // a 1920 x 1080 window it has to end below the top. The notice and sign-in titles stand 60 above
+    // their one-line text, which stands 100 above the centre; the notice is also the continue popup's.
+    const int textLine = tallestLabelLine(*root_, 48);
+    const struct {
+        const char* stem;
+        int baseline;
+    } titles[] = {{"notice_txt", 100 + textLine + 60},
+                  {"notice_txt", 240},
+                  {"lowbattery_txt_lowbattery", 260},
+                  {"exitgame_txt_exitgame", 200},
+                  {"google_txt_login", 100 + textLine + 60}};
+    for (const auto& title : titles) {
+        const Rect first = frame(title.stem + std::string("_0.png"));
+        const Rect second = frame(title.stem + std::string("_1.png"));
+        EXPECT_EQ(first.w, second.w) << title.stem;
+        EXPECT_EQ(first.h, second.h) << title.stem;
+        EXPECT_LE(first.w, 1920) << title.stem;
+        EXPECT_LE(title.baseline + first.h, 1080 / 2) << title.stem << " runs off the top";
+    }
+    // The exit title's bottom edge clears the buttons centred on the window's middle, and the
+    // low-battery text, 40 under its title, clears the buttons centred 200 under the middle.
+    EXPECT_LE(frame("exitgame_btn_exit.png").h / 2, 200);
+    for (const char* button : {"itemshop_btn_itemshop.png", "exitgame_btn_cancel.png"})
+        EXPECT_LE(-200 + frame(button).h / 2, 260 - 40 - textLine) << button;
+    for (const char* button : {"itemshop_btn_buy.png", "itemshop_btn_use.png"})
+        EXPECT_LE(frame(button).w, 422) << button;
+    for (int slot = 0; slot <= 14; ++slot) {
+        const Rect picture = frame(fmt("itemshop_item_%02d.png", slot));
+        EXPECT_LE(picture.w, 422);
+        EXPECT_LE(688 + picture.h, 1010);
+    }
+    EXPECT_EQ(frame("itemshop_equipment_blackline.png").w, 1) << "stretched over the window";
+    EXPECT_EQ(frame("delete_car_line.png").w, 1) << "stretched over the window";
+    EXPECT_LE(frame("itemshop_equipment_subject.png").h, frame("itemshop_equipment_blackline.png").h);
 }
 
 } // namespace
