@@ -142,12 +142,22 @@ void throwIllegalArgument(JNIEnv* env, const std::string& method) {
         env->ThrowNew(type, ("no host method " + method).c_str());
 }
 
+void throwIllegalState(JNIEnv* env, const char* what) {
+    if (jclass type = env->FindClass("java/lang/IllegalStateException"))
+        env->ThrowNew(type, what);
+}
+
 } // namespace
 
 extern "C" {
 
-JNIEXPORT void JNICALL Java_rovix_test_NativeProbe_nativeTestBoot(JNIEnv*, jclass) {
+JNIEXPORT void JNICALL Java_rovix_test_NativeProbe_nativeTestBoot(JNIEnv* env, jclass) {
     assert(!g_app && "booted twice");
+    // A Director left from before was made by a callback that reached a game already gone.
+    if (engine::Director::peekInstance()) {
+        throwIllegalState(env, "a Director exists before the game starts");
+        return;
+    }
     engine::Director::getInstance(); // the calling thread becomes the frame thread
     g_app = std::make_unique<ProbeGameApp>();
     rovix::android::openRendererCallbacks(); // as the app's frame loop does once the game has launched

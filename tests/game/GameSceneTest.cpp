@@ -322,8 +322,9 @@ TEST_F(GameSceneAtTitle, StartSpendsEnergyOrABatteryItem) {
             EXPECT_EQ(scene()->getUiStatus(), UI_STATUS_TITLE);
         }
         EXPECT_EQ(battery->getBatteryCount(), c.energyAfter);
-        if (c.batterySlot >= 0)
+        if (c.batterySlot >= 0) {
             EXPECT_EQ(g_user->getItemCount(c.batterySlot), c.countAfter);
+        }
         // Back to a fresh title for the next case.
         scene()->restartGame(scene());
         harness->stepUntil([] { return g_user->isLoadedGameData() && g_gameScene->getLoadingCount() == 0; });

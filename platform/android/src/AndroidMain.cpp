@@ -7,11 +7,16 @@
 
 #include "RendererNatives.h"
 
+#include "BaseData.h"
 #include "GameApp.h"
+#include "Request.h"
 
+#include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/SdlWindowView.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
 #include "engine/UserDefault.h"
 
 #include <SDL.h>
@@ -38,6 +43,22 @@ int SDLCALL watchLifecycle(void*, SDL_Event* event) {
     return 1;
 }
 
+// Requests and callbacks end before the frame loop goes, the caches and the settings after it.
+void takeDownGame() {
+    rovix::android::closeRendererCallbacks();
+    Request::cancelAll();
+    engine::Director::destroyInstance();
+    if (g_baseData) {
+        g_baseData->release();
+        g_baseData = nullptr;
+    }
+    engine::SpriteFrameCache::destroyInstance();
+    engine::TextureCache::destroyInstance();
+    engine::AudioEngine::destroyInstance();
+    engine::UserDefault::getInstance()->flush();
+    engine::UserDefault::destroyInstance();
+}
+
 } // namespace
 
 extern "C" int SDL_main(int, char**) {
@@ -45,36 +66,48 @@ extern "C" int SDL_main(int, char**) {
     const std::string files = storage ? storage : ".";
     engine::FileUtils::getInstance()->setResourceRoot(files + "/resources");
     engine::UserDefault::getInstance()->setFilePath(files + "/settings.json");
+    // The game answers the back key itself (the exit popup); without this SDL would also finish the activity.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
 
     engine::SdlWindowView::Options options;
     options.fullscreen = true;
     std::unique_ptr<engine::SdlWindowView> window = engine::SdlWindowView::create(options);
     if (!window)
         return 1;
+    engine::AudioEngine::getInstance()->useSdlMixerBackend();
     engine::Director* director = engine::Director::getInstance();
     director->setOpenGLView(window.get());
     SDL_AddEventWatch(watchLifecycle, nullptr);
 
-    GameApp app;
-    if (!app.applicationDidFinishLaunching())
-        return 1;
-    rovix::android::openRendererCallbacks();
-    const auto frame = std::chrono::duration<double>(kFrameSeconds);
-    auto next = std::chrono::steady_clock::now();
-    while (!director->isEnding()) {
-        if (g_wentToBackground.exchange(false))
-            app.applicationDidEnterBackground();
-        if (g_cameToForeground.exchange(false))
-            app.applicationWillEnterForeground();
-        director->mainLoop(kFrameSeconds, true);
-        next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame);
-        const auto now = std::chrono::steady_clock::now();
-        if (next < now)
-            next = now; // a slow frame is not made up for with a burst
-        std::this_thread::sleep_until(next);
+    int status = 1;
+    {
+        GameApp app;
+        if (app.applicationDidFinishLaunching()) {
+            rovix::android::openRendererCallbacks();
+            status = 0;
+            const auto frame = std::chrono::duration<double>(kFrameSeconds);
+            auto next = std::chrono::steady_clock::now();
+            while (!director->isEnding()) {
+                if (g_wentToBackground.exchange(false))
+                    app.applicationDidEnterBackground();
+                if (g_cameToForeground.exchange(false))
+                    app.applicationWillEnterForeground();
+                if (!director->isAnimating()) {
+                    // The stopped loop polls nothing; pumping lets SDL hold this thread while the activity
+                    // is paused instead of waking it 60 times a second.
+                    SDL_PumpEvents();
+                    next = std::chrono::steady_clock::now();
+                }
+                director->mainLoop(kFrameSeconds, true);
+                next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame);
+                const auto now = std::chrono::steady_clock::now();
+                if (next < now)
+                    next = now; // a slow frame is not made up for with a burst
+                std::this_thread::sleep_until(next);
+            }
+        }
+        takeDownGame();
     }
-    rovix::android::closeRendererCallbacks();
     SDL_DelEventWatch(watchLifecycle, nullptr);
-    engine::Director::destroyInstance();
-    return 0;
+    return status;
 }

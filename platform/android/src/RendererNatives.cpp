@@ -6,41 +6,57 @@
 
 #include "engine/Log.h"
 
-#include <atomic>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace rovix::android {
 
 namespace {
 
-std::atomic<bool> g_open{false};
-std::atomic<int> g_reportedChin{0};
+// Whether the game runs, and on which thread. A callback from another thread holds the gate while it
+// forwards (forwarding there only queues the call), so closeRendererCallbacks cannot take the game down
+// under it. On the frame-loop thread the gate is let go first: the game may call its host, and the host
+// may answer at once with another callback on the same thread.
+std::mutex g_gate;
+bool g_open = false;
+std::thread::id g_frameThread;
+int g_reportedChin = 0;
+
+// Runs `forward` while the game runs; false when it does not.
+template <class Forward> bool forwardWhileOpen(Forward forward) {
+    std::unique_lock<std::mutex> lock(g_gate);
+    if (!g_open)
+        return false;
+    if (std::this_thread::get_id() == g_frameThread)
+        lock.unlock();
+    forward();
+    return true;
+}
 
 // The second parameter is the class for a static native and the object for an instance one.
 void JNICALL nativeSetChin(JNIEnv*, jobject, jint chin) {
-    // Stored before the gate is read, and the gate is opened before the chin is read: a report that races
-    // with openRendererCallbacks is applied by one of the two (or by both: applying it twice is harmless).
+    std::unique_lock<std::mutex> lock(g_gate);
+    // Kept for the next open too (the window reports its insets before the game has launched), and
+    // forwarded under the gate, so that the reports of two threads reach the game in the order kept.
     g_reportedChin = static_cast<int>(chin);
-    if (g_open)
-        hostSetChin(static_cast<int>(chin));
+    if (!g_open)
+        return;
+    if (std::this_thread::get_id() == g_frameThread)
+        lock.unlock();
+    hostSetChin(static_cast<int>(chin));
 }
 
 void JNICALL nativOnSignIn(JNIEnv* env, jobject, jstring playerId, jstring playerName) {
-    if (!g_open) {
-        engine::log("android host: a sign-in arrived while the game is not running; it is dropped");
-        return;
-    }
     const std::string id = toUtf8(env, playerId);
     const std::string name = toUtf8(env, playerName);
-    hostSignIn(id.c_str(), name.c_str());
+    if (!forwardWhileOpen([&id, &name] { hostSignIn(id.c_str(), name.c_str()); }))
+        engine::log("android host: a sign-in arrived while the game is not running; it is dropped");
 }
 
 void JNICALL nativOnSignOut(JNIEnv*, jobject) {
-    if (!g_open) {
+    if (!forwardWhileOpen([] { hostSignOut(); }))
         engine::log("android host: a sign-out arrived while the game is not running; it is dropped");
-        return;
-    }
-    hostSignOut();
 }
 
 } // namespace
@@ -64,11 +80,19 @@ bool registerRendererNatives(JNIEnv* env, jclass rendererClass) {
 }
 
 void openRendererCallbacks() {
-    g_open = true;
-    hostSetChin(g_reportedChin);
+    int chin = 0;
+    {
+        std::lock_guard<std::mutex> lock(g_gate);
+        g_open = true;
+        g_frameThread = std::this_thread::get_id();
+        chin = g_reportedChin;
+    }
+    // A chin reported from another thread from here on is queued behind this one, so the newest wins.
+    hostSetChin(chin);
 }
 
 void closeRendererCallbacks() {
+    std::lock_guard<std::mutex> lock(g_gate);
     g_open = false;
 }
 

@@ -10,6 +10,7 @@ import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Locale;
 import java.util.Map;
+import java.util.concurrent.atomic.AtomicBoolean;
 
 /**
  * The host bridge in a real JVM: the game's library is loaded with System.loadLibrary, its JNI_OnLoad makes
@@ -92,6 +93,8 @@ public final class BridgeTest {
             return checks;
         case "threads":
             checks.put("callbacks from another Java thread arrive on the next frame", BridgeTest::callbacksFromAThread);
+            checks.put("callbacks racing with the game's end never reach a game that is gone",
+                    BridgeTest::callbacksRacingTheEnd);
             return checks;
         case "language":
             checks.put("the host reports the device language as the game's tags", BridgeTest::languageTags);
@@ -288,6 +291,39 @@ public final class BridgeTest {
         expect(55, NativeProbe.nativeTestChin(), "g_chin after the next frame");
         expectBytes(utf8(EMOJI), NativeProbe.nativeTestPlayerName(), "g_playerName after the next frame");
         expect(1, NativeProbe.nativeTestSignOuts(), "sign-outs after the next frame");
+        expect(0, NativeProbe.nativeTestCallbacksOffFrameThread(), "callbacks off the frame thread");
+    }
+
+    // A host thread keeps calling back while the game ends and starts again and again. A callback that
+    // passed the gate before the game ended and forwarded after it would meet a torn-down frame loop (the
+    // next boot finds a Director made by the host thread) or run on the host thread.
+    private static void callbacksRacingTheEnd() {
+        final int rounds = 20000;
+        AtomicBoolean running = new AtomicBoolean(true);
+        Thread host = new Thread(() -> {
+            for (int i = 0; running.get(); i++) {
+                RovixRenderer.nativeSetChin(i % 100);
+                RovixRenderer.nativOnSignIn("p-" + i, "racer");
+                RovixRenderer.nativOnSignOut();
+            }
+        }, "host-callbacks");
+        host.start();
+        try {
+            for (int round = 0; round < rounds; round++) {
+                NativeProbe.nativeTestStepFrame();
+                expect(0, NativeProbe.nativeTestCallbacksOffFrameThread(), "callbacks off the frame thread");
+                NativeProbe.nativeTestShutdown();
+                NativeProbe.nativeTestBoot();
+            }
+        } finally {
+            running.set(false);
+            try {
+                host.join();
+            } catch (InterruptedException e) {
+                throw new AssertionError(e);
+            }
+        }
+        NativeProbe.nativeTestStepFrame();
         expect(0, NativeProbe.nativeTestCallbacksOffFrameThread(), "callbacks off the frame thread");
     }
 

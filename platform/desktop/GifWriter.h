@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace rovix::desktop {
+
+// Writes an animated GIF (GIF89a, looping): every frame of the same size, colours mapped onto one fixed
+// palette of 6 × 7 × 6 levels of red, green and blue, pixels compressed with LZW.
+//
+//     GifWriter gif;
+//     if (gif.open("run.gif", 640, 360)) {
+//         gif.addFrame(rgba, 10); // 1/10 s
+//         gif.close();
+//     }
+class GifWriter {
+public:
+    GifWriter() = default;
+    ~GifWriter();
+    GifWriter(const GifWriter&) = delete;
+    GifWriter& operator=(const GifWriter&) = delete;
+
+    // False (and one log line) when the file cannot be made or the size is outside 1..65535.
+    bool open(const std::string& path, int width, int height);
+    // `rgba` holds width × height pixels, rows from the top. The delay is in hundredths of a second.
+    bool addFrame(const uint8_t* rgba, int delayCentiseconds);
+    // Finishes the file; false when any write failed.
+    bool close();
+    bool isOpen() const { return _file != nullptr; }
+
+    // The palette index of a colour, and the colour of an index (for tests and for merging equal frames).
+    static uint8_t paletteIndex(uint8_t r, uint8_t g, uint8_t b);
+    static void paletteColour(uint8_t index, uint8_t& r, uint8_t& g, uint8_t& b);
+    // Palette indices → the LZW code stream of GIF's image data, without the sub-block framing.
+    static std::vector<uint8_t> compress(const std::vector<uint8_t>& indices);
+
+private:
+    void put(const void* bytes, std::size_t size);
+    void putWord(int value);
+
+    std::FILE* _file = nullptr;
+    std::string _path;
+    int _width = 0;
+    int _height = 0;
+    bool _failed = false;
+};
+
+} // namespace rovix::desktop

@@ -1,0 +1,130 @@
+#include "Session.h"
+
+#include "InputRouter.h"
+#include "StateDump.h"
+
+#include "engine/Director.h"
+#include "engine/HttpClient.h"
+#include "engine/Log.h"
+#include "engine/OffscreenView.h"
+#include "engine/SdlWindowView.h"
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace rovix::desktop {
+
+namespace {
+
+// How long a headless frame waits for an HTTP answer in flight, in real time.
+constexpr std::chrono::milliseconds kAnswerWait(50);
+// How often a minimised window looks for input.
+constexpr std::chrono::milliseconds kPausedPoll(50);
+// A window loop that fell this far behind real time starts pacing afresh instead of racing to catch up.
+constexpr std::chrono::milliseconds kMaxLag(250);
+
+} // namespace
+
+Session::Session(SessionPlan plan, engine::View& view, InputRouter& input, const DesktopHost& host,
+                 const std::atomic<bool>& stop)
+    : _plan(std::move(plan)), _view(view), _input(input), _host(host), _stop(stop) {
+    if (_plan.script)
+        _script.emplace(std::move(*_plan.script));
+    if (_plan.autoplay)
+        _autoplay.emplace(_input);
+    if (_plan.seconds)
+        _lastFrame = static_cast<long>(std::ceil(*_plan.seconds * 60 - 1e-6));
+}
+
+void Session::input(const engine::InputEvent& event) {
+    _input.handle(event);
+}
+
+void Session::pressKey(engine::KeyCode key) {
+    _input.pressKey(key);
+}
+
+void Session::shot(const std::string& path) {
+    _view.render(engine::Director::getInstance()->collectDrawList());
+    if (_view.saveScreenshot(path))
+        return;
+    engine::log("shot %s: the screenshot was not written", path.c_str());
+    _outputFailed = true;
+}
+
+void Session::dump(const std::string& path) {
+    if (!StateDump::write(path, &_host))
+        _outputFailed = true;
+}
+
+bool Session::beforeFrame() {
+    if (_script)
+        _script->runDue(_frames, *this);
+    if (_quit || _stop || engine::Director::getInstance()->isEnding())
+        return false;
+    if (_lastFrame >= 0 && _frames >= _lastFrame)
+        return false;
+    if (_autoplay)
+        _autoplay->beforeFrame(_frames);
+    return true;
+}
+
+int Session::finish() {
+    if (!_plan.dumpPath.empty())
+        dump(_plan.dumpPath);
+    if (_recorder.isRecording() && !_recorder.finish())
+        _outputFailed = true;
+    return _outputFailed ? 1 : 0;
+}
+
+int Session::runHeadless(engine::OffscreenView& view) {
+    engine::Director* director = engine::Director::getInstance();
+    if (!_plan.recordPath.empty()) {
+        const engine::Size frame = view.getFrameSize();
+        if (!_recorder.start(_plan.recordPath, static_cast<int>(frame.width), static_cast<int>(frame.height)))
+            _outputFailed = true;
+    }
+    while (beforeFrame()) {
+        if (engine::HttpClient::requestsInFlight() > 0)
+            director->waitForFrameTasks(kAnswerWait);
+        const bool record = _recorder.isRecording() && GifRecorder::wantsFrame(_frames);
+        director->mainLoop(kFrameSeconds, record);
+        if (record)
+            _recorder.addFrame(view.readPixels());
+        ++_frames;
+    }
+    return finish();
+}
+
+int Session::runWindowed(engine::SdlWindowView& window) {
+    using Clock = std::chrono::steady_clock;
+    engine::Director* director = engine::Director::getInstance();
+    const auto frameTime =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
+    std::vector<engine::InputEvent> events;
+    Clock::time_point next = Clock::now();
+    for (;;) {
+        events.clear();
+        window.pollEvents(events);
+        for (const engine::InputEvent& event : events)
+            _input.handle(event);
+        if (!beforeFrame())
+            break;
+        if (!director->isAnimating()) {
+            std::this_thread::sleep_for(kPausedPoll);
+            next = Clock::now();
+            continue;
+        }
+        director->mainLoop(kFrameSeconds, true);
+        ++_frames;
+        next += frameTime;
+        const Clock::time_point now = Clock::now();
+        if (now > next + kMaxLag)
+            next = now;
+        std::this_thread::sleep_until(next);
+    }
+    return finish();
+}
+
+} // namespace rovix::desktop

@@ -1,0 +1,156 @@
+#include "StateDump.h"
+
+#include "AtomicFile.h"
+#include "DesktopHost.h"
+
+#include "Config.h"
+#include "GameApp.h"
+#include "GameScene.h"
+#include "Option.h"
+#include "UI_BatteryScreen.h"
+#include "UI_Watch.h"
+#include "User.h"
+
+#include "engine/Director.h"
+#include "engine/UserDefault.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+#include <typeinfo>
+
+namespace rovix::desktop {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string classNameOf(const engine::Node& node) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(
+        abi::__cxa_demangle(typeid(node).name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && name ? name.get() : typeid(node).name();
+}
+
+// Popups are children of the root layer, drawn in the order they were added: the bottom one first.
+Json popupsOf(const GameScene& scene) {
+    Json popups = Json::array();
+    for (const engine::Node* child : scene.getChildren()) {
+        const std::string name = classNameOf(*child);
+        if (name.rfind("Popup_", 0) == 0)
+            popups.push_back(name);
+    }
+    return popups;
+}
+
+Json screensOf(const UI_Watch& watch) {
+    Json screens = Json::array();
+    if (watch.getUiTitleScreen())
+        screens.push_back("title");
+    if (watch.getUiOptionScreen())
+        screens.push_back("option");
+    if (watch.getUiPlayScreen())
+        screens.push_back("play");
+    if (watch.getUiRankingScreen())
+        screens.push_back("ranking");
+    if (watch.getUiRateScreen())
+        screens.push_back("rate");
+    return screens;
+}
+
+Json userOf(const User& user) {
+    Json items = Json::array();
+    for (int slot = 0; slot < User::kSlotCount; ++slot)
+        items.push_back(
+            {{"slot", slot}, {"count", user.getItemCount(slot)}, {"used", user.isUsedItem(slot)}});
+    return {{"loaded", user.isLoadedGameData()},
+            {"levels", Json::array({user.getLevel(0), user.getLevel(1), user.getLevel(2)})},
+            {"continues", user.getContinueCount()},
+            {"items", items}};
+}
+
+// Rounded as a double, so the dump shows 145.6 and not the float's 145.60000610351563.
+double tenths(float value) {
+    return std::round(static_cast<double>(value) * 10) / 10;
+}
+
+// The watch buttons by name, each at the centre of its picture in design units, so a script can tap them.
+Json buttonsOf(const UI_Watch& watch) {
+    static const char* const kNames[] = {"watchbody_btn_left",       "watchbody_btn_right",
+                                         "watchbody_btn_smartwatch", "watchbody_btn_options",
+                                         "watchbody_btn_itemshop",   "watchbody_btn_gamecenter",
+                                         "watchbody_btn_share",      "btn_freelife"};
+    Json buttons = Json::object();
+    for (const char* name : kNames) {
+        const engine::Node* button = watch.findByName(name);
+        if (!button)
+            continue;
+        const engine::Size size = button->getContentSize();
+        const engine::Vec2 centre = button->convertToWorldSpace({size.width / 2, size.height / 2});
+        buttons[name] = {{"x", tenths(centre.x)}, {"y", tenths(centre.y)}};
+    }
+    return buttons;
+}
+
+Json settingsStore() {
+    Json settings = Json::object();
+    engine::UserDefault::getInstance()->forEach(
+        [&settings](const std::string& key, const std::string& value) {
+            settings[key] = Json::parse(value, nullptr, false);
+        });
+    return settings;
+}
+
+Json hostCalls(const DesktopHost* host) {
+    Json calls = Json::array();
+    if (host)
+        for (const HostCallRecord& call : host->calls())
+            calls.push_back({{"name", call.name}, {"args", call.args}});
+    return calls;
+}
+
+} // namespace
+
+Json StateDump::make(const DesktopHost* host) {
+    Json dump;
+    // Microseconds are enough: frames are 1/60 s.
+    dump["time"] = std::round(engine::Director::getInstance()->getElapsedSeconds() * 1e6) / 1e6;
+    const GameScene* scene = g_gameScene;
+    const UI_Watch* watch = scene ? scene->getUiWatch() : nullptr;
+    if (scene) {
+        dump["uiStatus"] = scene->getUiStatus();
+        dump["popupStatus"] = scene->getPopupStatus();
+        dump["loadingCount"] = scene->getLoadingCount();
+        dump["popups"] = popupsOf(*scene);
+    }
+    if (watch) {
+        dump["screens"] = screensOf(*watch);
+        dump["buttons"] = buttonsOf(*watch);
+        if (watch->getUiPlayScreen() && g_config)
+            dump["run"] = {{"speed", g_config->getCurrentSpeed()}, {"distance", g_config->getDistance()}};
+    }
+    if (g_option)
+        dump["option"] = {{"backlight", g_option->isOnBackLight()},
+                          {"sound", g_option->getSoundValue()},
+                          {"alwaysOnLcd", g_option->isAlwaysOnLcd()},
+                          {"mode", g_option->getMode()}};
+    if (g_config)
+        dump["config"] = {{"laneChange", g_config->isLaneChange()},
+                          {"changeLaneProbability", g_config->getChangeLaneProbability()}};
+    if (g_user)
+        dump["user"] = userOf(*g_user);
+    if (const UI_BatteryScreen* battery = watch ? watch->getBatteryScreen() : nullptr)
+        dump["battery"] = {{"count", battery->getBatteryCount()}};
+    dump["settings"] = settingsStore();
+    dump["host"] = hostCalls(host);
+    dump["signedIn"] = g_playerId.has_value();
+    dump["playerId"] = g_playerId ? Json(*g_playerId) : Json(nullptr);
+    return dump;
+}
+
+bool StateDump::write(const std::string& path, const DesktopHost* host) {
+    return writeFileAtomically(path, make(host).dump(2) + "\n", 0644);
+}
+
+} // namespace rovix::desktop

@@ -1,0 +1,5 @@
+#include "Program.h"
+
+int main(int argc, char** argv) {
+    return rovix::desktop::runProgram(argc, argv);
+}

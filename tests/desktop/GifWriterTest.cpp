@@ -1,0 +1,155 @@
+#include "GifWriter.h"
+#include "GifRecorder.h"
+
+#include "TestPaths.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+using rovix::desktop::GifRecorder;
+using rovix::desktop::GifWriter;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Rgb {
+    uint8_t r, g, b;
+};
+
+// A picture whose every pixel is a palette colour, so it must come back exactly.
+std::vector<uint8_t> pictureOf(int width, int height, const std::function<uint8_t(int x, int y)>& indexAt) {
+    std::vector<uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+            GifWriter::paletteColour(indexAt(x, y), p[0], p[1], p[2]);
+            p[3] = 255;
+        }
+    return rgba;
+}
+
+Rgb pixelOf(SDL_Surface* surface, int x, int y) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    const uint8_t* p = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+    const Rgb colour{p[0], p[1], p[2]};
+    SDL_FreeSurface(rgba);
+    return colour;
+}
+
+// Every pixel of a decoded frame against the picture that was written.
+int mismatches(SDL_Surface* frame, const std::vector<uint8_t>& rgba, int width) {
+    SDL_Surface* decoded = SDL_ConvertSurfaceFormat(frame, SDL_PIXELFORMAT_RGBA32, 0);
+    int wrong = 0;
+    for (int y = 0; y < decoded->h; ++y)
+        for (int x = 0; x < decoded->w; ++x) {
+            const uint8_t* got = static_cast<const uint8_t*>(decoded->pixels) + y * decoded->pitch + x * 4;
+            const uint8_t* want = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+            wrong += got[0] != want[0] || got[1] != want[1] || got[2] != want[2];
+        }
+    SDL_FreeSurface(decoded);
+    return wrong;
+}
+
+class GifTest : public ::testing::Test {
+protected:
+    void SetUp() override { _dir = rovix::test::makeTempDir("rovix-gif"); }
+    void TearDown() override { fs::remove_all(_dir); }
+    std::string path(const std::string& name) const { return _dir + "/" + name; }
+
+    std::string _dir;
+};
+
+} // namespace
+
+TEST(GifPalette, ColoursMapToTheirNearestLevels) {
+    const struct {
+        Rgb colour;
+        Rgb expected;
+    } cases[] = {
+        {{0, 0, 0}, {0, 0, 0}},
+        {{255, 255, 255}, {255, 255, 255}},
+        {{255, 0, 0}, {255, 0, 0}},
+        {{0, 255, 0}, {0, 255, 0}},
+        {{0, 0, 255}, {0, 0, 255}},
+        {{50, 44, 49}, {51, 43, 51}},
+        {{187, 196, 168}, {204, 213, 153}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.colour.r) + "," + std::to_string(c.colour.g) + "," +
+                     std::to_string(c.colour.b));
+        Rgb got{};
+        GifWriter::paletteColour(GifWriter::paletteIndex(c.colour.r, c.colour.g, c.colour.b), got.r, got.g,
+                                 got.b);
+        EXPECT_EQ(got.r, c.expected.r);
+        EXPECT_EQ(got.g, c.expected.g);
+        EXPECT_EQ(got.b, c.expected.b);
+    }
+}
+
+TEST_F(GifTest, FramesDecodeExactlyWithTheirDelays) {
+    const int w = 90, h = 50;
+    // Stripes, a gradient over the whole palette, and noise that fills the LZW table many times over.
+    std::mt19937 random(7);
+    const std::vector<std::vector<uint8_t>> pictures = {
+        pictureOf(w, h, [](int x, int) { return static_cast<uint8_t>(x / 10 * 40); }),
+        pictureOf(w, h, [w](int x, int y) { return static_cast<uint8_t>((y * w + x) % 252); }),
+        pictureOf(w, h, [&random](int, int) { return static_cast<uint8_t>(random() % 252); }),
+    };
+    GifWriter gif;
+    ASSERT_TRUE(gif.open(path("a.gif"), w, h));
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+        ASSERT_TRUE(gif.addFrame(pictures[i].data(), static_cast<int>(10 * (i + 1))));
+    ASSERT_TRUE(gif.close());
+
+    IMG_Animation* animation = IMG_LoadAnimation(path("a.gif").c_str());
+    ASSERT_NE(animation, nullptr) << IMG_GetError();
+    EXPECT_EQ(animation->w, w);
+    EXPECT_EQ(animation->h, h);
+    ASSERT_EQ(animation->count, 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(animation->delays[i], 100 * (i + 1)) << "milliseconds";
+        EXPECT_EQ(mismatches(animation->frames[i], pictures[static_cast<std::size_t>(i)], w), 0);
+    }
+    IMG_FreeAnimation(animation);
+}
+
+TEST_F(GifTest, AFileThatCannotBeMadeFailsWithoutACrash) {
+    GifWriter gif;
+    EXPECT_FALSE(gif.open(path("missing/folder/a.gif"), 10, 10));
+    EXPECT_FALSE(gif.addFrame(nullptr, 10));
+    EXPECT_FALSE(gif.open(path("b.gif"), 0, 10));
+}
+
+TEST_F(GifTest, TheRecorderShrinksFramesAndMergesStillOnes) {
+    GifRecorder recorder;
+    ASSERT_TRUE(recorder.start(path("run.gif"), 1280, 720));
+    EXPECT_EQ(recorder.pictureWidth(), 640);
+    EXPECT_EQ(recorder.pictureHeight(), 360);
+    const auto red = pictureOf(1280, 720, [](int x, int) { return static_cast<uint8_t>(x < 640 ? 210 : 0); });
+    const auto blue = pictureOf(1280, 720, [](int, int) { return static_cast<uint8_t>(5); });
+    for (const auto* frame : {&red, &red, &red, &blue})
+        recorder.addFrame(*frame);
+    ASSERT_TRUE(recorder.finish());
+
+    IMG_Animation* animation = IMG_LoadAnimation(path("run.gif").c_str());
+    ASSERT_NE(animation, nullptr) << IMG_GetError();
+    EXPECT_EQ(animation->w, 640);
+    EXPECT_EQ(animation->h, 360);
+    ASSERT_EQ(animation->count, 2) << "three equal pictures are one picture shown three times as long";
+    EXPECT_EQ(animation->delays[0], 300);
+    EXPECT_EQ(animation->delays[1], 100);
+    Rgb expected{};
+    GifWriter::paletteColour(210, expected.r, expected.g, expected.b);
+    const Rgb left = pixelOf(animation->frames[0], 100, 100);
+    EXPECT_EQ(left.r, expected.r);
+    EXPECT_EQ(left.g, expected.g);
+    EXPECT_EQ(left.b, expected.b);
+    const Rgb right = pixelOf(animation->frames[0], 500, 100);
+    EXPECT_EQ(right.r + right.g + right.b, 0);
+    IMG_FreeAnimation(animation);
+}

@@ -1,0 +1,132 @@
+#include "StateDump.h"
+#include "InputRouter.h"
+#include "WatchKeys.h"
+
+#include "GameHarness.h"
+
+#include "Config.h"
+#include "GameApp.h"
+#include "GameScene.h"
+#include "Option.h"
+#include "UI_Watch.h"
+#include "User.h"
+
+#include "engine/UserDefault.h"
+
+#include <gtest/gtest.h>
+
+using rovix::desktop::InputRouter;
+using rovix::desktop::StateDump;
+using rovix::test::GameHarness;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+Json dump() {
+    return StateDump::make(nullptr);
+}
+
+// The settings store as the dump should show it: every key, its stored value.
+Json storedSettings() {
+    Json settings = Json::object();
+    engine::UserDefault::getInstance()->forEach(
+        [&settings](const std::string& key, const std::string& value) {
+            settings[key] = Json::parse(value);
+        });
+    return settings;
+}
+
+engine::Vec2 buttonPoint(const Json& state, const char* name) {
+    const Json& button = state.at("buttons").at(name);
+    return {button.at("x").get<float>(), button.at("y").get<float>()};
+}
+
+} // namespace
+
+TEST(StateDump, OnTheSplashOnlyTheRootLayerIsShown) {
+    GameHarness game;
+    game.launch();
+    game.stepSeconds(0.5);
+    const Json state = dump();
+    EXPECT_EQ(state["uiStatus"], UI_STATUS_SPLASH);
+    EXPECT_EQ(state["popupStatus"], POPUP_NONE);
+    EXPECT_EQ(state["popups"], Json::array());
+    EXPECT_FALSE(state.contains("screens")) << "no watch yet, so no dial screens";
+    EXPECT_FALSE(state.contains("run"));
+    EXPECT_NEAR(state["time"].get<double>(), game.seconds(), 1e-6);
+    EXPECT_EQ(state["signedIn"], false);
+    EXPECT_TRUE(state["playerId"].is_null());
+}
+
+TEST(StateDump, OnTheTitleTheMembersMatchTheGame) {
+    GameHarness game;
+    game.launchToTitle();
+    const Json state = dump();
+    EXPECT_EQ(state["uiStatus"], game.uiStatus());
+    EXPECT_EQ(state["uiStatus"], UI_STATUS_TITLE);
+    EXPECT_EQ(state["loadingCount"], game.scene()->getLoadingCount());
+    EXPECT_EQ(state["screens"], Json::array({"title"}));
+    EXPECT_EQ(state["option"]["sound"], g_option->getSoundValue());
+    EXPECT_EQ(state["option"]["mode"], g_option->getMode());
+    EXPECT_EQ(state["option"]["backlight"], g_option->isOnBackLight());
+    EXPECT_EQ(state["config"]["laneChange"], g_config->isLaneChange());
+    EXPECT_EQ(state["user"]["loaded"], false);
+    ASSERT_EQ(state["user"]["items"].size(), static_cast<std::size_t>(User::kSlotCount));
+    EXPECT_EQ(state["settings"], storedSettings());
+    EXPECT_FALSE(state["settings"].empty());
+
+    // Every watch button is where the game placed it: tapping the dump's point presses it.
+    game.tap(buttonPoint(state, "watchbody_btn_options"));
+    game.stepSeconds(0.5);
+    EXPECT_EQ(game.uiStatus(), UI_STATUS_OPTION);
+    EXPECT_EQ(dump()["screens"], Json::array({"title", "option"}));
+}
+
+TEST(StateDump, PopupsAndTheSignedInPlayerShowUp) {
+    GameHarness game;
+    game.launchToTitle();
+    InputRouter input(game.app(), {});
+
+    // The item shop key without a player opens the sign-in popup, as the shop button does.
+    input.pressKey(engine::KeyCode::I);
+    game.step();
+    Json state = dump();
+    EXPECT_EQ(state["popupStatus"], POPUP_SIGN_IN);
+    EXPECT_EQ(state["popups"], Json::array({"Popup_SignIn"}));
+    EXPECT_FALSE(rovix::desktop::WatchKeys::buttonsReachable()) << "the popup covers the watch";
+
+    // The back key goes through the Director like a real key, and closes it.
+    input.pressKey(engine::KeyCode::Back);
+    game.stepSeconds(1);
+    EXPECT_EQ(dump()["popups"], Json::array());
+
+    const rovix::test::DeviceAccount account = game.signIn();
+    state = dump();
+    EXPECT_EQ(state["signedIn"], true);
+    EXPECT_EQ(state["playerId"], account.playerId);
+    EXPECT_EQ(state["user"]["loaded"], true);
+}
+
+TEST(StateDump, WatchKeysPressOnlyWhatAFingerCouldReach) {
+    GameHarness game;
+    game.launch();
+    InputRouter input(game.app(), {});
+    // On the splash there is no watch to press.
+    input.pressKey(engine::KeyCode::O);
+    game.step();
+    EXPECT_EQ(game.uiStatus(), UI_STATUS_SPLASH);
+
+    ASSERT_TRUE(game.stepUntil([&game] { return game.uiStatus() == UI_STATUS_TITLE; }));
+    game.stepSeconds(1);
+    // Options open on the key's release, as the button does on the finger's.
+    engine::InputEvent press;
+    press.type = engine::InputEvent::Type::KeyPressed;
+    press.key = engine::KeyCode::O;
+    input.handle(press);
+    game.step();
+    EXPECT_EQ(game.uiStatus(), UI_STATUS_TITLE);
+    press.type = engine::InputEvent::Type::KeyReleased;
+    input.handle(press);
+    game.stepSeconds(0.5);
+    EXPECT_EQ(game.uiStatus(), UI_STATUS_OPTION);
+}
