@@ -1,24 +1,26 @@
 #include "JavaText.h"
 
-#include "Utf16.h"
+#include "ModifiedUtf8.h"
 
 namespace rovix::android {
 
-// Strings cross as UTF-16 (NewString, GetStringRegion), never as Java's modified UTF-8, so a character
-// beyond U+FFFF (an emoji) keeps its standard UTF-8 form on the native side.
-static_assert(sizeof(jchar) == sizeof(char16_t), "jchar is a UTF-16 code unit");
+// Strings cross in JNI's modified UTF-8 (NewStringUTF, GetStringUTFChars), converted from and to the
+// game's standard UTF-8 on this side: the VM spells an emoji as two encoded surrogates, which fonts and the
+// game server would not read as the character.
 
 jstring newJavaString(JNIEnv* env, const std::string& utf8) {
-    const std::u16string utf16 = utf8ToUtf16(utf8);
-    return env->NewString(reinterpret_cast<const jchar*>(utf16.data()), static_cast<jsize>(utf16.size()));
+    return env->NewStringUTF(utf8ToModifiedUtf8(utf8).c_str());
 }
 
 std::string toUtf8(JNIEnv* env, jstring text) {
     if (!text)
         return {};
-    std::u16string utf16(static_cast<size_t>(env->GetStringLength(text)), u'\0');
-    env->GetStringRegion(text, 0, static_cast<jsize>(utf16.size()), reinterpret_cast<jchar*>(utf16.data()));
-    return utf16ToUtf8(utf16);
+    const char* modified = env->GetStringUTFChars(text, nullptr);
+    if (!modified)
+        return {}; // out of memory, with the error pending
+    std::string utf8 = modifiedUtf8ToUtf8(modified);
+    env->ReleaseStringUTFChars(text, modified);
+    return utf8;
 }
 
 } // namespace rovix::android

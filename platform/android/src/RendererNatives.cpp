@@ -49,7 +49,11 @@ void JNICALL nativeSetChin(JNIEnv*, jobject, jint chin) {
 
 void JNICALL nativOnSignIn(JNIEnv* env, jobject, jstring playerId, jstring playerName) {
     const std::string id = toUtf8(env, playerId);
+    if (env->ExceptionCheck())
+        return; // out of memory: Java gets the error, the game no sign-in
     const std::string name = toUtf8(env, playerName);
+    if (env->ExceptionCheck())
+        return;
     if (!forwardWhileOpen([&id, &name] { hostSignIn(id.c_str(), name.c_str()); }))
         engine::log("android host: a sign-in arrived while the game is not running; it is dropped");
 }
