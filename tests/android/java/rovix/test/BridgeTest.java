@@ -180,7 +180,8 @@ public final class BridgeTest {
     }
 
     private static void textQueries() {
-        String[][] cases = {{"zh-Hant", "tok-" + KOREAN + EMOJI}, {"ko", ""}, {null, null}};
+        // A NUL is C0 80 in the VM's modified UTF-8 and a zero byte in the game's text.
+        String[][] cases = {{"zh-Hant", "tok-" + KOREAN + EMOJI}, {"ko", ""}, {null, null}, {"en", "a\u0000b"}};
         for (String[] c : cases) {
             TestHost.language = c[0];
             TestHost.token = c[1];

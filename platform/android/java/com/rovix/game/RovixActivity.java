@@ -62,7 +62,11 @@ public class RovixActivity extends SDLActivity {
         account = new GameServerAccount(BuildConfig.GAME_SERVER_URL, deviceId(), worker);
         super.onCreate(savedInstanceState); // loads the native libraries and starts the game's thread
         getWindow().getDecorView().setOnApplyWindowInsetsListener((view, insets) -> {
-            RovixRenderer.nativeSetChin(chinOf(insets));
+            try {
+                RovixRenderer.nativeSetChin(chinOf(insets));
+            } catch (UnsatisfiedLinkError e) {
+                // The native library did not load: SDL's activity shows its error instead of the game.
+            }
             return view.onApplyWindowInsets(insets);
         });
     }
