@@ -32,6 +32,8 @@ void Director::destroyInstance() {
         scene->cleanup();
         director->_runningScene.reset();
     }
+    // Tasks still queued die unrun; workers that post later find the queue closed.
+    director->_frameTasks->close();
     AutoreleasePool::current().clear();
     // Nodes may still die below; they look the Director up, so it stays reachable until the end.
     director->_actionManager->removeAllActions();
@@ -43,7 +45,9 @@ Director::Director()
     : _actionManager(std::make_unique<ActionManager>()),
       _eventDispatcher(std::make_unique<EventDispatcher>()) {}
 
-Director::~Director() = default;
+Director::~Director() {
+    _frameTasks->close();
+}
 
 void Director::setOpenGLView(View* view) {
     _view = view;
@@ -94,26 +98,11 @@ void Director::queueEvent(const InputEvent& event) {
 }
 
 void Director::runOnFrameThread(std::function<void()> task) {
-    {
-        std::lock_guard<std::mutex> lock(_tasksMutex);
-        _tasks.push_back(std::move(task));
-    }
-    _tasksQueued.notify_all();
+    _frameTasks->post(std::move(task));
 }
 
 bool Director::waitForFrameTasks(std::chrono::milliseconds timeout) {
-    std::unique_lock<std::mutex> lock(_tasksMutex);
-    return _tasksQueued.wait_for(lock, timeout, [this] { return !_tasks.empty(); });
-}
-
-void Director::runFrameTasks() {
-    std::vector<std::function<void()>> tasks;
-    {
-        std::lock_guard<std::mutex> lock(_tasksMutex);
-        tasks.swap(_tasks);
-    }
-    for (auto& task : tasks)
-        task();
+    return _frameTasks->waitForTasks(timeout);
 }
 
 void Director::mainLoop(float dt, bool draw) {
@@ -130,7 +119,7 @@ void Director::mainLoop(float dt, bool draw) {
         else
             _eventDispatcher->dispatch(event, _runningScene.get());
     }
-    runFrameTasks();
+    _frameTasks->runAll();
     _elapsed += dt;
     _actionManager->update(dt);
     if (draw && _view)

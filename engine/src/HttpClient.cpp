@@ -1,6 +1,7 @@
 #include "engine/HttpClient.h"
 
 #include "engine/Director.h"
+#include "engine/FrameTaskQueue.h"
 #include "engine/Log.h"
 
 #include <curl/curl.h>
@@ -35,6 +36,8 @@ public:
 struct Pending {
     HttpRequest request;
     std::shared_ptr<InFlightTicket> ticket;
+    // The frame loop that was running when the request was sent; its answer goes there or nowhere.
+    std::shared_ptr<FrameTaskQueue> answerQueue;
 };
 
 struct ReceivedBody {
@@ -161,13 +164,11 @@ struct HttpClient::Worker : std::enable_shared_from_this<Worker> {
         return post.response(result, request.tag);
     }
 
+    // Never looks the Director up from here: it may be in the middle of its destruction on the frame thread.
     void deliver(Pending pending, HttpResponse response) {
-        Director* director = Director::peekInstance();
-        if (!director)
-            return; // no frame loop left to answer on
-        director->runOnFrameThread([self = shared_from_this(), callback = std::move(pending.request.callback),
-                                    ticket = std::move(pending.ticket),
-                                    response = std::move(response)]() mutable {
+        pending.answerQueue->post([self = shared_from_this(), callback = std::move(pending.request.callback),
+                                   ticket = std::move(pending.ticket),
+                                   response = std::move(response)]() mutable {
             if (!self->discarded && callback)
                 callback(response);
             ticket.reset();
@@ -209,11 +210,11 @@ void HttpClient::send(HttpRequest request) {
         log("http: request \"%s\" sent on a discarded client; dropped", request.tag.c_str());
         return;
     }
-    // The answer is queued on the Director; make sure it exists before the worker looks for it.
-    Director::getInstance();
+    std::shared_ptr<FrameTaskQueue> answerQueue = Director::getInstance()->getFrameTaskQueue();
     {
         std::lock_guard<std::mutex> lock(_worker->mutex);
-        _worker->queue.push_back({std::move(request), std::make_shared<InFlightTicket>()});
+        _worker->queue.push_back(
+            {std::move(request), std::make_shared<InFlightTicket>(), std::move(answerQueue)});
     }
     _worker->wake.notify_one();
     if (!_thread.joinable())

@@ -35,6 +35,42 @@ int closedPort() {
     return ntohs(address.sin_port);
 }
 
+// A loopback listener that takes no connection: its backlog is filled and never accepted, so the kernel
+// ignores the next connection attempt and a client waits in connect until its own timeout.
+class UnansweredListener {
+public:
+    UnansweredListener() {
+        _listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(_listener, 0);
+        socklen_t length = sizeof address;
+        getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length);
+        _port = ntohs(address.sin_port);
+        for (int& filler : _fillers) {
+            filler = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the fillers' handshakes settle
+    }
+    ~UnansweredListener() {
+        for (int filler : _fillers)
+            close(filler);
+        close(_listener);
+    }
+    UnansweredListener(const UnansweredListener&) = delete;
+    UnansweredListener& operator=(const UnansweredListener&) = delete;
+
+    int port() const { return _port; }
+
+private:
+    int _listener = -1;
+    int _fillers[3] = {-1, -1, -1};
+    int _port = 0;
+};
+
 // A real HTTP server on loopback:
 //   /echo    answers "<body>|<X-Rovix header>|<Content-Type>"
 //   /binary  answers bytes that include NUL and high bytes
@@ -210,6 +246,42 @@ TEST_F(HttpClientTest, AServerThatNeverAnswersHitsTheReadTimeout) {
     EXPECT_FALSE(answers[0].succeeded);
     EXPECT_EQ(answers[0].responseCode, 0);
     EXPECT_NE(answers[0].errorBuffer.find("too slow"), std::string::npos) << answers[0].errorBuffer;
+}
+
+TEST_F(HttpClientTest, AConnectionThatNeverOpensHitsTheConnectTimeout) {
+    UnansweredListener listener;
+    HttpClient client;
+    HttpRequest request = post("");
+    request.url = "http://127.0.0.1:" + std::to_string(listener.port()) + "/request.php";
+    request.connectTimeoutSeconds = 1;
+    request.readTimeoutSeconds = 0; // only the connect timeout can end this exchange
+    client.send(request);
+    pumpUntilAnswers(1);
+    ASSERT_EQ(answers.size(), 1u) << "the connect timeout never fired";
+    EXPECT_FALSE(answers[0].succeeded);
+    EXPECT_EQ(answers[0].responseCode, 0);
+    EXPECT_NE(answers[0].errorBuffer.find("imeout"), std::string::npos) << answers[0].errorBuffer;
+}
+
+// The worker must not look the Director up: an answer that arrives once the Director it was sent under is
+// gone belongs to a frame loop that no longer exists, and must not run inside the next one.
+TEST_F(HttpClientTest, AnAnswerThatOutlivesItsDirectorIsDropped) {
+    HttpClient client;
+    client.send(post("/stall"));
+    waitForStalledRequests(1);
+    engine::Director::destroyInstance();
+    EngineFixture::SetUp(); // a new frame loop, as the next game session would have
+    releaseStalledAnswers();
+
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    while (HttpClient::requestsInFlight() > 0 && Clock::now() < end) {
+        engine::Director::getInstance()->waitForFrameTasks(std::chrono::milliseconds(20));
+        stepFrames(1);
+    }
+    stepFrames(1);
+    EXPECT_TRUE(answers.empty()) << "the answer ran in a frame loop it was never sent from";
+    EXPECT_EQ(HttpClient::requestsInFlight(), 0);
+    EXPECT_FALSE(client.isDiscarded());
 }
 
 // Requests queued on a client that is thrown away must never call back, whether they were waiting to be

@@ -1,16 +1,15 @@
 #pragma once
 
 #include "engine/DrawList.h"
+#include "engine/FrameTaskQueue.h"
 #include "engine/Input.h"
 #include "engine/Ref.h"
 #include "engine/Types.h"
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -64,8 +63,11 @@ public:
 
     // Queues an input event; it is delivered at the start of the next frame (views and automation).
     void queueEvent(const InputEvent& event);
-    // Queues a task for the frame thread; safe to call from any thread.
+    // Queues a task for the frame thread; safe to call from any thread while the Director lives.
     void runOnFrameThread(std::function<void()> task);
+    // The queue behind runOnFrameThread, for worker threads that may outlive this Director: a task posted
+    // to it after the Director is gone is dropped.
+    std::shared_ptr<FrameTaskQueue> getFrameTaskQueue() const { return _frameTasks; }
     // True on the thread that runs the frame loop (the one that made the Director, until mainLoop runs).
     bool isFrameThread() const { return std::this_thread::get_id() == _frameThread; }
     // Waits up to `timeout` for a task to be queued; true when one is pending.
@@ -80,7 +82,6 @@ public:
 private:
     Director();
     ~Director();
-    void runFrameTasks();
 
     View* _view = nullptr;
     Size _designSize;
@@ -88,9 +89,7 @@ private:
     std::unique_ptr<ActionManager> _actionManager;
     std::unique_ptr<EventDispatcher> _eventDispatcher;
     std::vector<InputEvent> _events;
-    std::mutex _tasksMutex;
-    std::condition_variable _tasksQueued;
-    std::vector<std::function<void()>> _tasks;
+    std::shared_ptr<FrameTaskQueue> _frameTasks = std::make_shared<FrameTaskQueue>();
     std::atomic<std::thread::id> _frameThread{std::this_thread::get_id()};
     double _animationInterval = 1.0 / 60;
     double _elapsed = 0;

@@ -40,8 +40,10 @@ struct HttpRequest {
 };
 
 // Sends requests one after another on a worker thread of its own and delivers each answer on the frame
-// thread (Director::runOnFrameThread). A discarded client (discard() or destroyed) cancels the transfer in
-// progress and drops everything still queued or waiting for delivery: those requests never call back.
+// thread, through the frame task queue of the Director that was running when the request was sent (an
+// answer that arrives after that Director is gone is dropped). A discarded client (discard() or destroyed)
+// cancels the transfer in progress and drops everything still queued or waiting for delivery: those requests
+// never call back.
 class HttpClient {
 public:
     HttpClient();
