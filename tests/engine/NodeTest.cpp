@@ -5,6 +5,8 @@
 #include "engine/Layer.h"
 #include "engine/Node.h"
 
+#include <functional>
+
 using namespace engine;
 using rovix::test::EngineFixture;
 
@@ -64,6 +66,44 @@ TEST_F(NodeTest, RemovalWithCleanupStopsTheSubtreesActions) {
     scene->addChild(parent);
     stepFrames(20);
     EXPECT_EQ(fired, 0);
+}
+
+// Pausing a node holds its own actions only; the game holds a whole subtree by pausing every node of it,
+// and each action then goes on from where it stopped.
+TEST_F(NodeTest, PausingEveryNodeOfASubtreeHoldsItsActionsUntilResumed) {
+    Node* parent = Node::create();
+    Node* child = Node::create();
+    Node* grandchild = Node::create();
+    parent->addChild(child);
+    child->addChild(grandchild);
+    scene->addChild(parent);
+    for (Node* node : {parent, child, grandchild})
+        node->runAction(MoveBy::create(1.0f, Vec2(60, 0)));
+    stepFrames(30);
+
+    parent->pause();
+    stepFrames(6);
+    EXPECT_NEAR(parent->getPositionX(), 30, 0.01);
+    EXPECT_NEAR(child->getPositionX(), 36, 0.01) << "a child's actions do not follow its parent's pause";
+
+    std::function<void(Node*, bool)> pauseTree = [&](Node* node, bool pause) {
+        pause ? node->pause() : node->resume();
+        for (Node* below : node->getChildren())
+            pauseTree(below, pause);
+    };
+    pauseTree(parent, true);
+    stepFrames(60);
+    EXPECT_NEAR(child->getPositionX(), 36, 0.01);
+    EXPECT_NEAR(grandchild->getPositionX(), 36, 0.01);
+    EXPECT_EQ(grandchild->getNumberOfRunningActions(), 1u);
+
+    pauseTree(parent, false);
+    stepFrames(10);
+    EXPECT_NEAR(parent->getPositionX(), 40, 0.01);
+    EXPECT_NEAR(child->getPositionX(), 46, 0.01);
+    stepFrames(30);
+    EXPECT_NEAR(grandchild->getPositionX(), 60, 0.01);
+    EXPECT_EQ(grandchild->getNumberOfRunningActions(), 0u);
 }
 
 TEST_F(NodeTest, EnterAndExitReachTheWholeSubtreeOnce) {

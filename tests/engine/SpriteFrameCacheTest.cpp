@@ -115,11 +115,11 @@ TEST_F(SpriteFrameCacheTest, EveryCorpusSheetLoadsWithItsFrameRectangles) {
         {"pytexturepacker-testcase/test_case.plist",
          862,
          true,
-         {"test_case/0副本 2.png", Rect(0, 0, 0, 0), true, Vec2(0, 0), Size(0, 0)}},
+         {"test_case/0副本 2.png", Rect(7, 79, 4, 7), true, Vec2(0, 0), Size(4, 7)}},
         {"galaxy-sprites-format2/Sprites.plist",
          43,
          true,
-         {"Black Hole.png", Rect(0, 0, 0, 0), false, Vec2(0, 0), Size(0, 0)}},
+         {"Black Hole.png", Rect(45, 84, 35, 34), false, Vec2(0, 0), Size(35, 34)}},
         {"nd2d-formats-plist-only/textureatlas_cocos2d-0.99.4.plist",
          24,
          false,
@@ -156,11 +156,9 @@ TEST_F(SpriteFrameCacheTest, EveryCorpusSheetLoadsWithItsFrameRectangles) {
         ASSERT_NE(frame, nullptr) << c.sample.name;
         EXPECT_EQ(frame->getTexture() != nullptr, c.hasTexture);
         EXPECT_EQ(frame->isRotated(), c.sample.rotated);
-        if (c.sample.rect.size.width > 0) {
-            EXPECT_EQ(frame->getRect(), c.sample.rect);
-            EXPECT_EQ(frame->getOffset(), c.sample.offset);
-            EXPECT_EQ(frame->getOriginalSize(), c.sample.originalSize);
-        }
+        EXPECT_EQ(frame->getRect(), c.sample.rect);
+        EXPECT_EQ(frame->getOffset(), c.sample.offset);
+        EXPECT_EQ(frame->getOriginalSize(), c.sample.originalSize);
         frames()->removeSpriteFramesFromFile(c.plist);
         EXPECT_EQ(frames()->getSpriteFrameByName(c.sample.name), nullptr);
     }
@@ -201,6 +199,7 @@ TEST_F(SpriteFrameCacheTest, FramesDrawTheirPixelsAtTheirTrimmedPlaceUpright) {
         {"castle-zombie-format3/zombie_texpacker.plist", "character_zombie_attack_1.png",
          Rect(0, 0, 192, 256)},
         {"pumpkin-format0/Sprites~ipad.plist", "BallRound.png", Rect(0, 0, 21, 20)},
+        {"galaxy-sprites-format2/Sprites.plist", "Black Hole.png", Rect(0, 0, 35, 34)},
     };
     constexpr Color4B kBackground{128, 128, 128, 255};
     constexpr int kSize = 300;
