@@ -1,8 +1,10 @@
-// The asset generator: its sheet packer, property-list writer and strings check, and the program as
-// the build runs it: it stops loudly on a picture that does not fit or a missing key, and the same
-// sources give the same bytes.
+// The asset generator: its sheet packer, property-list writer, strings check and required-names check,
+// and the program as the build runs it: it stops loudly on a picture that does not fit or a missing
+// key, and the same sources give the same bytes.
+#include "Artwork.h"
 #include "GenError.h"
 #include "PlistWriter.h"
+#include "RequiredNames.h"
 #include "SheetIndex.h"
 #include "SheetPacker.h"
 #include "StringsFiles.h"
@@ -132,6 +134,31 @@ TEST(StringsFilesCheck, RejectsLinesTheGameWouldMisreadNamingFileAndLine) {
     const auto entries = assetgen::StringsFiles::read((dir / "Common.strings").string());
     EXPECT_EQ(entries.at("a"), "x; y");
     EXPECT_EQ(entries.at("b"), "");
+    fs::remove_all(dir);
+}
+
+// The check that stops the build names every frame and file the game asks for that was not made.
+TEST(RequiredNamesCheck, NamesWhatTheArtworkLacks) {
+    const fs::path dir = makeTempDir("rovix-required");
+    assetgen::ResourceTree tree(dir.string());
+    assetgen::Artwork art(tree);
+    const std::string lackingFrame = "car_1_3_1.png", lackingFile = "Sound/fx_gameover.mp3";
+    for (const std::string& frame : assetgen::RequiredNames::frames())
+        if (frame != lackingFrame)
+            art.sheet(0).add(frame, assetgen::Canvas(1, 1));
+    for (const std::string& file : assetgen::RequiredNames::files())
+        if (file != lackingFile)
+            tree.writeText(file, "x");
+    try {
+        assetgen::RequiredNames::check(art);
+        ADD_FAILURE() << "accepted";
+    } catch (const assetgen::GenError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "required names are missing: frame " + lackingFrame + "; file " + lackingFile + ";");
+    }
+    art.sheet(1).add(lackingFrame, assetgen::Canvas(1, 1));
+    tree.writeText(lackingFile, "x");
+    EXPECT_NO_THROW(assetgen::RequiredNames::check(art));
     fs::remove_all(dir);
 }
 
