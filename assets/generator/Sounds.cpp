@@ -92,7 +92,7 @@ std::vector<float> rankingJingle() {
 }
 
 std::vector<float> crash() {
-    std::vector<float> out = ChipTune::noise(0.9, 0.32);
+    std::vector<float> out = ChipTune::noise(0.9, 0.26);
     ChipTune::mixInto(out, ChipTune::sweep(520, 70, 0.8, 0.22), 0.02);
     return out;
 }
