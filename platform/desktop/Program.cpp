@@ -176,55 +176,59 @@ int runProgram(int argc, char** argv) {
     serverUrl = withTrailingSlash(serverUrl);
     Request::setServerUrl(serverUrl);
 
-    const FrameSize size = options.windowed.value_or(FrameSize{});
-    std::unique_ptr<engine::OffscreenView> offscreen;
-    std::unique_ptr<engine::SdlWindowView> window;
-    std::unique_ptr<DesktopActions> actions;
-    if (options.headless) {
-        offscreen = std::make_unique<engine::OffscreenView>(size.width, size.height);
-        actions = std::make_unique<LoggedDesktopActions>();
-    } else {
-        engine::SdlWindowView::Options windowOptions;
-        windowOptions.width = size.width;
-        windowOptions.height = size.height;
-        windowOptions.fullscreen = options.fullscreen;
-        window = engine::SdlWindowView::create(windowOptions);
-        if (!window) {
-            std::cerr << "rovix: no window could be opened; --headless runs without a display\n";
-            engine::AudioEngine::destroyInstance();
-            engine::UserDefault::destroyInstance();
-            engine::FileUtils::destroyInstance();
-            return 1;
-        }
-        actions = std::make_unique<WindowDesktopActions>(*window);
-    }
-    engine::View& view = offscreen ? static_cast<engine::View&>(*offscreen) : *window;
-    ViewWithoutInput directorView(view);
-    engine::Director::getInstance()->setOpenGLView(&directorView);
-
-    DesktopHostSettings hostSettings;
-    hostSettings.serverUrl = serverUrl;
-    hostSettings.languageTag =
-        options.language.empty() ? languageTagFromEnvironment(environment) : options.language;
-    hostSettings.playerName = playerName();
-    hostSettings.storeUrl = ROVIX_STORE_URL;
-    hostSettings.packageId = ROVIX_PACKAGE_ID;
-    HostStateFile hostFile(dataDir + "/host.json");
-    DesktopHost host(hostSettings, hostFile, *actions);
-    setHost(&host);
-
+    // The game and its host end before the server: a connection still open to it would hold up the
+    // server's stop until the connection's keep-alive time runs out.
     int status = 1;
     {
-        GameApp app;
-        if (options.seed || options.headless)
-            app.setRandomSeed(options.seed.value_or(kHeadlessSeed));
-        InputRouter input(app, window ? std::function<void()>([&window] { window->toggleFullscreen(); })
-                                      : std::function<void()>());
-        if (app.applicationDidFinishLaunching()) {
-            Session session(std::move(plan), directorView, input, host, g_stopRequested);
-            status = offscreen ? session.runHeadless(*offscreen) : session.runWindowed(*window);
+        const FrameSize size = options.windowed.value_or(FrameSize{});
+        std::unique_ptr<engine::OffscreenView> offscreen;
+        std::unique_ptr<engine::SdlWindowView> window;
+        std::unique_ptr<DesktopActions> actions;
+        if (options.headless) {
+            offscreen = std::make_unique<engine::OffscreenView>(size.width, size.height);
+            actions = std::make_unique<LoggedDesktopActions>();
+        } else {
+            engine::SdlWindowView::Options windowOptions;
+            windowOptions.width = size.width;
+            windowOptions.height = size.height;
+            windowOptions.fullscreen = options.fullscreen;
+            window = engine::SdlWindowView::create(windowOptions);
+            if (!window) {
+                std::cerr << "rovix: no window could be opened; --headless runs without a display\n";
+                engine::AudioEngine::destroyInstance();
+                engine::UserDefault::destroyInstance();
+                engine::FileUtils::destroyInstance();
+                return 1;
+            }
+            actions = std::make_unique<WindowDesktopActions>(*window);
         }
-        takeDownGame(host);
+        engine::View& view = offscreen ? static_cast<engine::View&>(*offscreen) : *window;
+        ViewWithoutInput directorView(view);
+        engine::Director::getInstance()->setOpenGLView(&directorView);
+
+        DesktopHostSettings hostSettings;
+        hostSettings.serverUrl = serverUrl;
+        hostSettings.languageTag =
+            options.language.empty() ? languageTagFromEnvironment(environment) : options.language;
+        hostSettings.playerName = playerName();
+        hostSettings.storeUrl = ROVIX_STORE_URL;
+        hostSettings.packageId = ROVIX_PACKAGE_ID;
+        HostStateFile hostFile(dataDir + "/host.json");
+        DesktopHost host(hostSettings, hostFile, *actions);
+        setHost(&host);
+
+        {
+            GameApp app;
+            if (options.seed || options.headless)
+                app.setRandomSeed(options.seed.value_or(kHeadlessSeed));
+            InputRouter input(app, window ? std::function<void()>([&window] { window->toggleFullscreen(); })
+                                          : std::function<void()>());
+            if (app.applicationDidFinishLaunching()) {
+                Session session(std::move(plan), directorView, input, host, g_stopRequested);
+                status = offscreen ? session.runHeadless(*offscreen) : session.runWindowed(*window);
+            }
+            takeDownGame(host);
+        }
     }
     embedded.stop();
     return status;

@@ -23,13 +23,44 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
-RovixResult runRovix(const std::vector<std::string>& arguments, const std::string& workingDir,
-                     const std::map<std::string, std::string>& environment, std::chrono::seconds timeout) {
+RovixProcess::~RovixProcess() {
+    if (_pid > 0)
+        wait(std::chrono::seconds(0));
+}
+
+bool RovixProcess::start(const std::vector<std::string>& arguments, const std::string& workingDir,
+                         const std::map<std::string, std::string>& environment) {
     int out[2], err[2];
-    if (pipe(out) != 0 || pipe(err) != 0)
-        return {};
-    const pid_t child = fork();
-    if (child == 0) {
+    if (_pid > 0 || pipe(out) != 0)
+        return false;
+    if (pipe(err) != 0) {
+        close(out[0]);
+        close(out[1]);
+        return false;
+    }
+    // Everything the child needs is made before the fork: after it, only calls that are safe there.
+    std::vector<std::string> words = {rovixBinary()};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable; ++variable) {
+        const std::string entry = *variable;
+        if (environment.count(entry.substr(0, entry.find('='))) == 0)
+            variables.push_back(entry);
+    }
+    for (const auto& [name, value] : environment)
+        if (!value.empty())
+            variables.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+
+    _pid = fork();
+    if (_pid == 0) {
         dup2(out[1], STDOUT_FILENO);
         dup2(err[1], STDERR_FILENO);
         close(out[0]);
@@ -38,27 +69,32 @@ RovixResult runRovix(const std::vector<std::string>& arguments, const std::strin
         close(err[1]);
         if (!workingDir.empty() && chdir(workingDir.c_str()) != 0)
             _exit(126);
-        for (const auto& [name, value] : environment) {
-            if (value.empty())
-                unsetenv(name.c_str());
-            else
-                setenv(name.c_str(), value.c_str(), 1);
-        }
-        std::vector<std::string> words = {rovixBinary()};
-        words.insert(words.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     close(out[1]);
     close(err[1]);
+    if (_pid < 0) {
+        close(out[0]);
+        close(err[0]);
+        return false;
+    }
+    _out = out[0];
+    _err = err[0];
+    return true;
+}
 
+void RovixProcess::interrupt() {
+    if (_pid > 0)
+        kill(_pid, SIGINT);
+}
+
+RovixResult RovixProcess::wait(std::chrono::seconds timeout) {
     RovixResult result;
+    if (_pid <= 0)
+        return result;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    pollfd fds[2] = {{_out, POLLIN, 0}, {_err, POLLIN, 0}};
     std::string* sinks[2] = {&result.out, &result.err};
     int open = 2;
     bool killed = false;
@@ -66,7 +102,7 @@ RovixResult runRovix(const std::vector<std::string>& arguments, const std::strin
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
-            kill(child, SIGKILL);
+            kill(_pid, SIGKILL);
             killed = true;
             break;
         }
@@ -90,9 +126,20 @@ RovixResult runRovix(const std::vector<std::string>& arguments, const std::strin
         if (fd.fd >= 0)
             close(fd.fd);
     int status = 0;
-    waitpid(child, &status, 0);
+    while (waitpid(_pid, &status, 0) < 0 && errno == EINTR) {
+    }
     result.exitCode = !killed && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    _pid = -1;
+    _out = _err = -1;
     return result;
+}
+
+RovixResult runRovix(const std::vector<std::string>& arguments, const std::string& workingDir,
+                     const std::map<std::string, std::string>& environment, std::chrono::seconds timeout) {
+    RovixProcess process;
+    if (!process.start(arguments, workingDir, environment))
+        return {};
+    return process.wait(timeout);
 }
 
 } // namespace rovix::test

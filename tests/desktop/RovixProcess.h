@@ -3,6 +3,7 @@
 #include <chrono>
 #include <map>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace rovix::test {
@@ -17,8 +18,31 @@ struct RovixResult {
 // The built `rovix` program of this build tree.
 std::string rovixBinary();
 
-// Runs `rovix` with these arguments in `workingDir` (empty: the current one), with extra environment
-// variables (an empty value removes the variable), and waits for it to end, at most `timeout`.
+// A running `rovix`. Its output is collected while wait() runs; a child still running when the object goes
+// away is killed.
+class RovixProcess {
+public:
+    RovixProcess() = default;
+    RovixProcess(const RovixProcess&) = delete;
+    RovixProcess& operator=(const RovixProcess&) = delete;
+    ~RovixProcess();
+
+    // Starts `rovix` with these arguments in `workingDir` (empty: the current one), with extra environment
+    // variables (an empty value removes the variable).
+    bool start(const std::vector<std::string>& arguments, const std::string& workingDir = "",
+               const std::map<std::string, std::string>& environment = {});
+    // Asks the program to end as Ctrl+C does.
+    void interrupt();
+    // Waits for the program to end, at most `timeout`; after that it is killed.
+    RovixResult wait(std::chrono::seconds timeout = std::chrono::seconds(120));
+
+private:
+    pid_t _pid = -1;
+    int _out = -1;
+    int _err = -1;
+};
+
+// Runs `rovix` (as RovixProcess::start) and waits for it to end, at most `timeout`.
 RovixResult runRovix(const std::vector<std::string>& arguments, const std::string& workingDir = "",
                      const std::map<std::string, std::string>& environment = {},
                      std::chrono::seconds timeout = std::chrono::seconds(120));

@@ -1,0 +1,256 @@
+// The built `rovix` as a user runs it: its flags, its exit codes, and headless scripted runs checked through
+// their dumps, screenshots and files.
+#include "RovixProcess.h"
+#include "TestPaths.h"
+
+#include "GameScene.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+using Json = nlohmann::json;
+using rovix::test::readFile;
+using rovix::test::RovixResult;
+using rovix::test::runRovix;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh folder to run in; the data directory is "data" inside it.
+class ProgramRun : public testing::Test {
+protected:
+    void TearDown() override {
+        if (!HasFailure())
+            fs::remove_all(_dir);
+    }
+
+    std::string path(const std::string& name) const { return _dir + "/" + name; }
+    void write(const std::string& name, const std::string& text) const {
+        std::ofstream(path(name), std::ios::binary) << text;
+    }
+    Json json(const std::string& name) const { return Json::parse(readFile(path(name)), nullptr, false); }
+    RovixResult run(std::vector<std::string> arguments) const {
+        arguments.insert(arguments.begin(), {"--data-dir", "data"});
+        return runRovix(arguments, _dir);
+    }
+    // Signs in by itself at launch, as a player who signed in on an earlier run.
+    void signedInBefore() const {
+        fs::create_directory(path("data"));
+        write("data/host.json", R"({"deviceId": "0f0e0d0c0b0a09080706050403020100", "lastLogin": true})");
+    }
+
+    std::string _dir = rovix::test::makeTempDir("rovix-program");
+};
+
+// The number of distinct colours of a PNG file, and its size; 0 colours when it cannot be read.
+struct Picture {
+    int width = 0, height = 0;
+    std::size_t colours = 0;
+};
+
+Picture readPicture(const std::string& file) {
+    Picture picture;
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (!loaded)
+        return picture;
+    SDL_Surface* pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!pixels)
+        return picture;
+    std::set<Uint32> colours;
+    for (int y = 0; y < pixels->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch);
+        colours.insert(row, row + pixels->w);
+    }
+    picture = {pixels->w, pixels->h, colours.size()};
+    SDL_FreeSurface(pixels);
+    return picture;
+}
+
+} // namespace
+
+TEST_F(ProgramRun, HelpVersionAndBadArgumentsAnswerOnTheirStreams) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string out; // expected in standard output ("" for none at all)
+        std::string err; // expected in standard error ("" for none at all)
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "Usage: rovix [options]", ""},
+        {{"-h"}, 0, "Usage: rovix [options]", ""},
+        {{"--version"}, 0, "rovix ", ""},
+        {{"--bogus"}, 2, "", "rovix: unknown flag --bogus"},
+        {{"--headless", "now"}, 2, "", "unexpected argument now"},
+        {{"--seconds", "0"}, 2, "", "bad value for --seconds \"0\""},
+        {{"--windowed=640x"}, 2, "", "bad value for --windowed"},
+        {{"--server", "ftp://example.org"}, 2, "", "bad value for --server"},
+        {{"--headless", "--record", "run.png"}, 2, "", "bad value for --record"},
+        {{"--record", "run.gif"}, 2, "", "--record needs --headless"},
+        {{"--headless", "--script"}, 2, "", "--script needs a value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.front() + (c.arguments.size() > 1 ? " " + c.arguments[1] : ""));
+        const RovixResult result = run(c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        if (c.out.empty())
+            EXPECT_EQ(result.out, "");
+        else
+            EXPECT_NE(result.out.find(c.out), std::string::npos) << result.out;
+        if (c.err.empty()) {
+            EXPECT_EQ(result.err, "");
+        } else {
+            EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
+            EXPECT_NE(result.err.find("Usage: rovix"), std::string::npos)
+                << "a bad command line shows the usage";
+        }
+    }
+    EXPECT_FALSE(fs::exists(path("data"))) << "nothing ran, so no data directory was made";
+}
+
+TEST_F(ProgramRun, HelpNamesEveryFlag) {
+    const std::string help = run({"--help"}).out;
+    for (const char* flag :
+         {"--windowed WxH", "--fullscreen", "--lang CODE", "--data-dir DIR", "--server URL|embedded",
+          "--seed N", "--headless", "--seconds S", "--script FILE", "--dump FILE", "--record FILE.gif",
+          "--autoplay", "--epoch SECONDS", "--help", "--version"})
+        EXPECT_NE(help.find(flag), std::string::npos) << flag;
+}
+
+TEST_F(ProgramRun, AScriptLineThatCannotBeReadStopsTheRunBeforeItStarts) {
+    struct Case {
+        std::string script;
+        std::string error; // after "<file>:"
+    };
+    const Case cases[] = {
+        {"at 1 dump early.json\nat soon key left\n", "2: \"soon\" is not a time in seconds"},
+        {"# the title\n\n   at 1 key up   # no such button\n",
+         "3: key needs one of: left right option item back"},
+        {"at 1 tap 960\n", "1: tap needs a point"},
+        {"at 1 touch press 10 10\n", "1: touch needs a phase and a point"},
+        {"at 1 shot\n", "1: shot needs a file name"},
+        {"at 2 quit now\n", "1: quit takes nothing after it"},
+        {"at 1 jump\n", "1: unknown command \"jump\""},
+        {"after 1 quit\n", "1: expected \"at <seconds> <command>\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        write("bad.txt", c.script);
+        const RovixResult result = run({"--headless", "--script", "bad.txt", "--dump", "end.json"});
+        EXPECT_NE(result.exitCode, 0);
+        EXPECT_NE(result.err.find("bad.txt:" + c.error), std::string::npos) << result.err;
+        EXPECT_FALSE(fs::exists(path("end.json"))) << "the run never started";
+        EXPECT_FALSE(fs::exists(path("early.json")));
+    }
+    const RovixResult missing = run({"--headless", "--script", "absent.txt"});
+    EXPECT_NE(missing.exitCode, 0);
+    EXPECT_NE(missing.err.find("absent.txt: cannot read the script"), std::string::npos) << missing.err;
+}
+
+// From launch through the maker splash to the title, signed in with the embedded server.
+TEST_F(ProgramRun, AHeadlessRunGoesFromTheSplashToTheTitleAndDumpsTheGame) {
+    signedInBefore();
+    write("run.txt", "at 0.5 dump splash.json   # still the maker splash\n"
+                     "at 6 shot title.png\n"
+                     "at 6 dump title.json\n"
+                     "at 7 quit\n"
+                     "at 8 dump never.json\n");
+    const RovixResult result =
+        run({"--headless", "--script", "run.txt", "--dump", "end.json", "--record", "run.gif"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+
+    const Json splash = json("splash.json");
+    EXPECT_EQ(splash["time"], 0.5);
+    EXPECT_EQ(splash["uiStatus"], UI_STATUS_SPLASH);
+    EXPECT_FALSE(splash.contains("screens"));
+
+    const Json title = json("title.json");
+    EXPECT_EQ(title["time"], 6.0);
+    EXPECT_EQ(title["uiStatus"], UI_STATUS_TITLE);
+    EXPECT_EQ(title["popupStatus"], POPUP_NONE);
+    EXPECT_EQ(title["loadingCount"], 0);
+    EXPECT_EQ(title["popups"], Json::array());
+    EXPECT_EQ(title["screens"], Json::array({"title"}));
+    EXPECT_FALSE(title.contains("run")) << "no run on the title";
+    EXPECT_EQ(title["signedIn"], true);
+    ASSERT_TRUE(title["playerId"].is_string());
+    EXPECT_FALSE(title["playerId"].get<std::string>().empty());
+    EXPECT_EQ(title["user"]["loaded"], true) << "the record came from the embedded server";
+    EXPECT_EQ(title["user"]["levels"].size(), 3u);
+    Json calls = Json::array();
+    for (const Json& call : title["host"])
+        calls.push_back(call["name"]);
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "signInGoogle"), calls.end()) << calls;
+    for (const char* member : {"buttons", "option", "config", "battery"})
+        EXPECT_TRUE(title.contains(member)) << member;
+
+    // The settings member is the settings store, which the game wrote to the data directory.
+    const Json stored = json("data/settings.json");
+    ASSERT_TRUE(stored.is_object());
+    EXPECT_FALSE(stored.empty());
+    EXPECT_EQ(title["settings"], stored);
+
+    const Json end = json("end.json");
+    EXPECT_EQ(end["time"], 7.0) << "the run ended at the script's quit";
+    EXPECT_FALSE(fs::exists(path("never.json")));
+
+    const Picture shot = readPicture(path("title.png"));
+    EXPECT_EQ(shot.width, 1280);
+    EXPECT_EQ(shot.height, 720);
+    EXPECT_GT(shot.colours, 200u) << "the watch, not a blank frame";
+    EXPECT_EQ(readFile(path("run.gif")).substr(0, 6), "GIF89a");
+
+    // The next launch is the same player: the device id stays in host.json.
+    ASSERT_EQ(run({"--headless", "--seconds", "4", "--dump", "again.json"}).exitCode, 0);
+    EXPECT_EQ(json("again.json")["playerId"], title["playerId"]);
+}
+
+TEST_F(ProgramRun, TheSameScriptAndSeedRepeatExactly) {
+    // A key and a tap on the option button, where the dump says it is, open and close the options.
+    std::string script = "at 5 key option\n"
+                         "at 5.5 dump 1.json\n"
+                         "at 6 key back\n"
+                         "at 6.5 dump 2.json\n";
+    write("first.txt", script + "at 6.5 quit\n");
+    ASSERT_EQ(run({"--headless", "--script", "first.txt"}).exitCode, 0);
+    const Json options = json("2.json")["buttons"]["watchbody_btn_options"];
+    ASSERT_TRUE(options.is_object());
+    script += "at 7 tap " + options["x"].dump() + " " + options["y"].dump() + "\n" +
+              "at 7.5 dump 3.json\n"
+              "at 8 shot 3.png\n";
+
+    std::vector<std::string> files[2];
+    for (const char* folder : {"a", "b"}) {
+        fs::create_directory(path(folder));
+        write(std::string(folder) + "/run.txt", script);
+        const RovixResult result = runRovix(
+            {"--headless", "--seed", "7", "--data-dir", "data", "--script", "run.txt", "--seconds", "8.5"},
+            path(folder));
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        for (const char* file : {"1.json", "2.json", "3.json", "3.png"})
+            files[folder[0] - 'a'].push_back(readFile(path(folder) + "/" + file));
+    }
+    EXPECT_EQ(Json::parse(files[0][0])["uiStatus"], UI_STATUS_OPTION) << "the O key";
+    EXPECT_EQ(Json::parse(files[0][1])["uiStatus"], UI_STATUS_TITLE) << "the back key";
+    EXPECT_EQ(Json::parse(files[0][2])["uiStatus"], UI_STATUS_OPTION) << "the tap";
+    for (std::size_t i = 0; i < files[0].size(); ++i)
+        EXPECT_TRUE(!files[0][i].empty() && files[0][i] == files[1][i]) << "file " << i << " differs";
+}
+
+TEST_F(ProgramRun, AnUnreachableServerLeavesTheGameSignedOutButRunning) {
+    signedInBefore();
+    const RovixResult result =
+        run({"--headless", "--server", "http://127.0.0.1:1", "--seconds", "6", "--dump", "end.json"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const Json end = json("end.json");
+    EXPECT_EQ(end["uiStatus"], UI_STATUS_TITLE);
+    EXPECT_EQ(end["signedIn"], false);
+    EXPECT_FALSE(fs::exists(path("data/server.db"))) << "no embedded server with --server URL";
+}
