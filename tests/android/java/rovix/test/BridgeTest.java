@@ -3,9 +3,12 @@ package rovix.test;
 import com.rovix.game.LanguageTag;
 import com.rovix.game.RovixRenderer;
 
+import java.lang.reflect.Method;
+import java.lang.reflect.Modifier;
 import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
 import java.util.Arrays;
+import java.util.HashMap;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Locale;
@@ -20,6 +23,12 @@ import java.util.concurrent.atomic.AtomicBoolean;
 public final class BridgeTest {
     private static final String KOREAN = "\uD55C\uAD6D\uC5B4 \uC774\uB984"; // "한국어 이름"
     private static final String EMOJI = "\uD83D\uDE97\uD83C\uDFC1 racer"; // a car and a chequered flag
+    // The game's host methods: name and JNI signature.
+    private static final String[][] HOST_METHODS = {{"submitReaderBoradScroe", "(IF)V"}, {"setAlwayOnLcd", "(Z)V"},
+            {"gotoGoogleGameService", "()V"}, {"gotoGooglePlay", "()V"},
+            {"gotoGooglePlayForPackage", "(Ljava/lang/String;)V"}, {"shareApp", "()V"}, {"isSignInGoogle", "()Z"},
+            {"signInGoogle", "(Z)V"}, {"isLastLogin", "()Z"}, {"getCurrentLanguage", "()Ljava/lang/String;"},
+            {"getServerToken", "()Ljava/lang/String;"}};
     private static final String[] VOID_CALLS = {"submitReaderBoradScroe", "setAlwayOnLcd", "gotoGoogleGameService",
             "gotoGooglePlay", "gotoGooglePlayForPackage", "shareApp", "signInGoogle"};
 
@@ -29,7 +38,7 @@ public final class BridgeTest {
         System.loadLibrary("rovix_jvm_test");
         Map<String, Runnable> checks = args.length == 1 ? group(args[0]) : null;
         if (checks == null) {
-            System.err.println("usage: BridgeTest calls|queries|missing|throwing|callbacks|threads|language");
+            System.err.println("usage: BridgeTest calls|queries|missing|throwing|callbacks|threads|language|activity");
             System.exit(2);
         }
         int passed = 0;
@@ -98,6 +107,11 @@ public final class BridgeTest {
             return checks;
         case "language":
             checks.put("the host reports the device language as the game's tags", BridgeTest::languageTags);
+            return checks;
+        case "activity":
+            checks.put("the host activity declares every host method as public static under its JNI signature",
+                    BridgeTest::activityDeclaresTheHostMethods);
+            checks.put("the bridge reaches the host activity's methods", BridgeTest::bridgeReachesTheActivity);
             return checks;
         default:
             return null;
@@ -339,6 +353,56 @@ public final class BridgeTest {
                 {Locale.forLanguageTag("nb-NO"), "nb"}, {new Locale("no"), "nb"}};
         for (Object[] c : cases)
             expect(c[1], LanguageTag.of((Locale) c[0]), "the tag of " + c[0]);
+    }
+
+    // ---- the host activity's sources (compiled against stand-ins of the Android platform)
+
+    private static Class<?> activityClass() {
+        try {
+            return Class.forName("com.rovix.game.RovixActivity", false, BridgeTest.class.getClassLoader());
+        } catch (ClassNotFoundException e) {
+            throw new AssertionError(e);
+        }
+    }
+
+    private static void activityDeclaresTheHostMethods() {
+        Map<String, String> declared = new HashMap<>();
+        for (Method method : activityClass().getDeclaredMethods()) {
+            int modifiers = method.getModifiers();
+            if (Modifier.isPublic(modifiers) && Modifier.isStatic(modifiers))
+                declared.merge(method.getName(), signature(method), (a, b) -> a + " " + b);
+        }
+        for (String[] method : HOST_METHODS)
+            expect(method[1], declared.get(method[0]), "the public static " + method[0] + " of the host activity");
+    }
+
+    // Without its game-server account (the activity was never created) the activity answers a sign-in with a
+    // sign-out, and the queries with what it knows.
+    private static void bridgeReachesTheActivity() {
+        NativeProbe.nativeTestUseHost(activityClass());
+        NativeProbe.nativeTestCallHost("signInGoogle", 0, 0, false, null);
+        expect(1, NativeProbe.nativeTestSignOuts(), "sign-outs the game received");
+        expectBytes(utf8(LanguageTag.of(Locale.getDefault())), NativeProbe.nativeTestAskHostText("getCurrentLanguage"),
+                "the language tag the game reads");
+        expect(false, NativeProbe.nativeTestAskHost("isSignInGoogle"), "isSignInGoogle");
+        expectBytes(new byte[0], NativeProbe.nativeTestAskHostText("getServerToken"), "the server token");
+    }
+
+    private static String signature(Method method) {
+        StringBuilder signature = new StringBuilder("(");
+        for (Class<?> parameter : method.getParameterTypes())
+            signature.append(descriptor(parameter));
+        return signature.append(')').append(descriptor(method.getReturnType())).toString();
+    }
+
+    private static String descriptor(Class<?> type) {
+        if (type.isArray())
+            return type.getName().replace('.', '/');
+        if (!type.isPrimitive())
+            return "L" + type.getName().replace('.', '/') + ";";
+        Map<Class<?>, String> primitives = Map.of(void.class, "V", boolean.class, "Z", byte.class, "B", char.class,
+                "C", short.class, "S", int.class, "I", long.class, "J", float.class, "F", double.class, "D");
+        return primitives.get(type);
     }
 
     // ---- helpers
