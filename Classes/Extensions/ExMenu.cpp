@@ -16,6 +16,7 @@ ExMenu* ExMenu::createWithItem(MenuItem* item) {
 ExMenu* ExMenu::createWithArray(const std::vector<MenuItem*>& items) {
     auto* menu = new ExMenu();
     menu->initWithItems({});
+    menu->setCascadeOpacityEnabled(true);
     int z = 0;
     for (MenuItem* item : items) {
         if (!item)

@@ -166,6 +166,8 @@ TEST_F(ExMenuTest, CreationTakesItemsUpToTheFirstNullInListOrder) {
     EXPECT_FLOAT_EQ(listed->getContentSize().width, 1920);
     EXPECT_FLOAT_EQ(listed->getPosition().x, 960);
     EXPECT_TRUE(listed->isIgnoreAnchorPointForPosition());
+    listed->setOpacity(100);
+    EXPECT_EQ(first->getDisplayedOpacity(), 100) << "the container's opacity reaches its items";
 }
 
 TEST_F(ExMenuTest, AChildThatIsNotAMenuItemIsLoggedAndKept) {

@@ -1,4 +1,5 @@
 #include "GameHarness.h"
+#include "TestPaths.h"
 #include "WatchResources.h"
 
 #include "BaseData.h"
@@ -18,8 +19,10 @@
 #include "UI_Watch.h"
 #include "User.h"
 
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
+#include "engine/OffscreenView.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
@@ -28,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -416,3 +420,38 @@ TEST_F(UI_WatchTest, EnteringTheSceneAsksForTheCatalogOnce) {
 }
 
 } // namespace
+
+// The watch with the title in the dial, drawn with the generated artwork by the software renderer, one
+// picture per window shape, kept beside the resource tree (build folder/screenshots) for a person to look at.
+TEST(UI_WatchPicture, TheTitleInTheWatchIsDrawnWithTheGeneratedArtwork) {
+    namespace fs = std::filesystem;
+    const fs::path resources = rovix::test::resourceDir();
+    if (!fs::exists(resources / WatchResources::bodyPicture(0, "left")) ||
+        !fs::exists(resources / "Textures/image_00.plist"))
+        GTEST_SKIP() << "the generated resource tree " << resources << " has no watch pictures";
+    const fs::path shots = fs::absolute(resources).parent_path() / "screenshots";
+    fs::create_directories(shots);
+    struct Case {
+        int width, height;
+        const char* file;
+    };
+    const Case cases[] = {
+        {1920, 1080, "watch_title.png"},
+        {1920, 1440, "watch_title_4x3.png"},
+        {1920, 1920, "watch_title_square.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        HarnessOptions options;
+        options.frameWidth = c.width;
+        options.frameHeight = c.height;
+        GameHarness harness(options);
+        harness.launchToTitle();
+        ASSERT_EQ(harness.uiStatus(), UI_STATUS_TITLE);
+        harness.stepSeconds(1.0);
+        engine::Director::getInstance()->mainLoop(GameHarness::kFrame, true);
+        const fs::path shot = shots / c.file;
+        ASSERT_TRUE(harness.view().saveScreenshot(shot.string())) << shot;
+        EXPECT_GT(fs::file_size(shot), 10000u) << "a drawn window, not an empty picture";
+    }
+}
