@@ -15,15 +15,6 @@ void ActionInterval::startWithTarget(Node* target) {
     _elapsed = 0;
 }
 
-void ActionInterval::step(float dt) {
-    _elapsed += dt;
-    update(isDone() ? 1.0f : static_cast<float>(_elapsed / _duration));
-}
-
-bool ActionInterval::isDone() const {
-    return _elapsed + kTimeEpsilon >= _duration;
-}
-
 void ActionInstant::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     _done = false;

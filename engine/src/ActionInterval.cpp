@@ -32,8 +32,9 @@ Sequence::Sequence(const std::vector<FiniteTimeAction*>& actions) : ActionInterv
         assert(action && "Sequence of a null action");
         if (!action)
             continue;
-        _parts.push_back(Part{action, start});
-        start += action->getDuration();
+        const double end = start + action->getDuration();
+        _parts.push_back(Part{action, start, end});
+        start = end;
     }
 }
 
@@ -68,7 +69,6 @@ void Sequence::update(float t) {
     Node* target = _target;
     bool reached = false;
     for (Part& part : _parts) {
-        const double end = part.start + part.action->getDuration();
         if (reached || now + kEps < part.start) {
             reached = true;
             if (part.started && !part.finished)
@@ -76,7 +76,7 @@ void Sequence::update(float t) {
             part.started = part.finished = false;
             continue;
         }
-        if (now + kEps >= end) {
+        if (now + kEps >= part.end) {
             if (part.finished)
                 continue;
             if (!part.started) {
@@ -215,9 +215,11 @@ void FadeTo::startWithTarget(Node* target) {
 }
 
 void FadeTo::update(float t) {
-    if (_target)
-        _target->setOpacity(
-            static_cast<uint8_t>(std::lround(_from + (_to - _from) * static_cast<double>(t))));
+    if (!_target)
+        return;
+    // An elastic ease overshoots past 0 and 1: the opacity stops at its limits instead of wrapping round.
+    const float opacity = std::clamp(_from + (_to - _from) * t, 0.0f, 255.0f);
+    _target->setOpacity(static_cast<uint8_t>(opacity + 0.5f));
 }
 
 FadeIn* FadeIn::create(float duration) {

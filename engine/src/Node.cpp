@@ -305,10 +305,6 @@ void Node::resume() {
     _actionsPaused = false;
 }
 
-bool Node::isPaused() const {
-    return _actionsPaused;
-}
-
 // Drawing -------------------------------------------------------------------------------------------
 
 void Node::visit(DrawList& list, const Transform& parentTransform, uint8_t parentOpacity) const {

@@ -6,17 +6,6 @@ namespace engine {
 
 Ref::~Ref() = default;
 
-void Ref::retain() {
-    assert(_referenceCount > 0 && "retain of a dead object");
-    ++_referenceCount;
-}
-
-void Ref::release() {
-    assert(_referenceCount > 0 && "release of a dead object");
-    if (--_referenceCount == 0)
-        delete this;
-}
-
 Ref* Ref::autorelease() {
     AutoreleasePool::current().addObject(this);
     return this;

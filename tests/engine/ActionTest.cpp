@@ -4,6 +4,7 @@
 #include "engine/ActionInterval.h"
 #include "engine/Node.h"
 
+#include <algorithm>
 #include <vector>
 
 using namespace engine;
@@ -102,6 +103,22 @@ TEST_F(ActionTest, ElasticEaseKeepsItsEndPointsAndOvershoots) {
     node->runAction(EaseElasticOut::create(ScaleTo::create(0.4f, 1.22f)));
     runFrames(24);
     EXPECT_FLOAT_EQ(node->getScale(), 1.22f);
+
+    // An eased fade overshoots too: past full opacity it stays full, never wrapping round to clear.
+    Node* faded = addNode();
+    faded->setOpacity(0);
+    faded->runAction(EaseElasticOut::create(FadeIn::create(1.0f)));
+    uint8_t lowestAfterFirstPeak = 255;
+    bool peaked = false;
+    for (int i = 0; i < 60; ++i) {
+        runFrames(1);
+        peaked |= faded->getOpacity() == 255;
+        if (peaked)
+            lowestAfterFirstPeak = std::min(lowestAfterFirstPeak, faded->getOpacity());
+    }
+    EXPECT_TRUE(peaked);
+    EXPECT_GT(lowestAfterFirstPeak, 200) << "the opacity wrapped round past 255";
+    EXPECT_EQ(faded->getOpacity(), 255);
 }
 
 TEST_F(ActionTest, MovesFadesAndScalesReachTheirTargets) {

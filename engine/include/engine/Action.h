@@ -41,11 +41,16 @@ protected:
 };
 
 // Runs over its duration. Elapsed time is kept in double so that 60 steps of 1/60 s reach one second.
+// Stepping is final and inline: the frame loop steps every running action, and wrappers step their inner
+// action directly. Subclasses shape the change in update().
 class ActionInterval : public FiniteTimeAction {
 public:
     void startWithTarget(Node* target) override;
-    void step(float dt) override;
-    bool isDone() const override;
+    void step(float dt) final {
+        _elapsed += dt;
+        update(isDone() ? 1.0f : static_cast<float>(_elapsed / _duration));
+    }
+    bool isDone() const final { return _elapsed + kTimeEpsilon >= _duration; }
     double getElapsed() const { return _elapsed; }
 
     // Time differences below this count as equal (frame steps of 1/60 s do not add up exactly).

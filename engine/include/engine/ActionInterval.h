@@ -33,6 +33,7 @@ private:
     struct Part {
         RefPtr<FiniteTimeAction> action;
         double start = 0;
+        double end = 0;
         bool started = false;
         bool finished = false;
     };

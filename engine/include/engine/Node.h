@@ -100,7 +100,7 @@ public:
     // Pause and resume this node's actions (not its children's).
     void pause();
     void resume();
-    bool isPaused() const;
+    bool isPaused() const { return _actionsPaused; }
 
     // Drawing: appends this node's quads, then its children's in z order.
     virtual void visit(DrawList& list, const Transform& parentTransform, uint8_t parentOpacity) const;

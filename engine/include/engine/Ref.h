@@ -15,8 +15,16 @@ public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
-    void retain();
-    void release();
+    // Inline: the frame loop retains and releases every running action once a frame.
+    void retain() {
+        assert(_referenceCount > 0 && "retain of a dead object");
+        ++_referenceCount;
+    }
+    void release() {
+        assert(_referenceCount > 0 && "release of a dead object");
+        if (--_referenceCount == 0)
+            delete this;
+    }
     Ref* autorelease();
     unsigned getReferenceCount() const { return _referenceCount; }
 
