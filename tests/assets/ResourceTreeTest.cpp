@@ -467,6 +467,29 @@ TEST_F(ResourceTreeTest, RankingRowsFitTheirSpacingAndTheDial) {
     EXPECT_LE(frame("ranking_txt.png").w, 176 * 4);
 }
 
+// The attract logos stand 80 and 74 dial units up, above the control pad strip, and must end below
+// the dial's top; the blinking prompt sits in the strip at 94 units, right of the speed gauge.
+TEST_F(ResourceTreeTest, TitlePicturesFitTheDial) {
+    const Rect pad = frame("interface.png"), gauge = frame("speedgage_00.png"),
+               prompt = frame("pressanykeystart.png");
+    const struct {
+        const char* file;
+        int bottom;
+    } logos[] = {{"BigImage/Title/logo_tandora_1color.png", 80 * 4},
+                 {"BigImage/Title/logo_rovix.png", 74 * 4}};
+    for (const auto& logo : logos) {
+        SCOPED_TRACE(logo.file);
+        SurfacePtr picture = file(logo.file);
+        ASSERT_TRUE(picture);
+        EXPECT_LE(picture->w, 239 * 4);
+        EXPECT_LE(logo.bottom + picture->h, 191 * 4) << "runs off the dial's top";
+        EXPECT_GE(logo.bottom, 4 * 4 + pad.h) << "stands on the control pad";
+    }
+    EXPECT_LE(10 * 4 + gauge.w, 94 * 4) << "the prompt covers the gauge";
+    EXPECT_LE(94 * 4 + prompt.w, pad.w);
+    EXPECT_LE(1 + prompt.h, pad.h);
+}
+
 // The tallest line a label of the given size can take: the label font or any fallback it may mix in.
 int tallestLabelLine(const std::string& root, int size) {
     EXPECT_EQ(TTF_Init(), 0) << TTF_GetError();
