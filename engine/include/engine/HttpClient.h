@@ -43,7 +43,8 @@ struct HttpRequest {
 // thread, through the frame task queue of the Director that was running when the request was sent (an
 // answer that arrives after that Director is gone is dropped). A discarded client (discard() or destroyed)
 // cancels the transfer in progress and drops everything still queued or waiting for delivery: those requests
-// never call back.
+// never call back. Send, discard and destroy a client on the frame thread: an answer then either runs
+// before the client is discarded or not at all.
 class HttpClient {
 public:
     HttpClient();
