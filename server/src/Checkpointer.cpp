@@ -1,15 +1,6 @@
 #include "Checkpointer.h"
 
-#include <chrono>
-
 namespace rovix::server {
-
-namespace {
-
-// Often enough that the log stays a few megabytes at thousands of saves a second.
-constexpr std::chrono::milliseconds kInterval{100};
-
-} // namespace
 
 Checkpointer::Checkpointer(std::unique_ptr<Database> db) : db_(std::move(db)), thread_([this] { loop(); }) {}
 
@@ -18,16 +9,31 @@ Checkpointer::~Checkpointer() {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
     }
-    stop_.notify_all();
+    wake_.notify_all();
     thread_.join();
+}
+
+void Checkpointer::afterCommit(Database& writer, int logPages) {
+    if (logPages < kPagesBeforeCheckpoint)
+        return;
+    if (logPages >= kMaxLogPages)
+        writer.checkpoint(); // most of the log is copied already: this copies the last commits
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        due_ = true;
+    }
+    wake_.notify_one();
 }
 
 void Checkpointer::loop() {
     std::unique_lock<std::mutex> lock(mutex_);
-    while (!stop_.wait_for(lock, kInterval, [this] { return stopping_; })) {
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || due_; });
+        if (stopping_)
+            return;
+        due_ = false;
         lock.unlock();
-        // Passive: never waits for the writer or a reader; what it cannot copy now, the next round copies.
-        db_->exec("PRAGMA wal_checkpoint(PASSIVE)");
+        db_->checkpoint();
         lock.lock();
     }
 }

@@ -56,6 +56,21 @@ Database::Query Database::query(const char* sql) {
     return Query(statement.get());
 }
 
+void Database::checkpoint() {
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
+void Database::onCommit(std::function<void(int logPages)> listener) {
+    commitListener_ = std::move(listener);
+    sqlite3_wal_hook(
+        db_,
+        [](void* self, sqlite3*, const char*, int pages) {
+            static_cast<Database*>(self)->commitListener_(pages);
+            return SQLITE_OK;
+        },
+        this);
+}
+
 std::string Database::lastError() const {
     return sqlite3_errmsg(db_);
 }

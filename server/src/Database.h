@@ -2,6 +2,7 @@
 
 #include "Statement.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <sqlite3.h>
@@ -42,10 +43,19 @@ public:
     Query query(const char* sql);
     std::string lastError() const;
 
+    // Copies what it can of the write-ahead log into the database file, waiting for no one: what a reader
+    // still needs or a checkpoint in progress holds stays for the next one.
+    void checkpoint();
+
+    // Called after each commit with the number of pages the write-ahead log now holds. Setting it turns off
+    // SQLite's own checkpoints on commit.
+    void onCommit(std::function<void(int logPages)> listener);
+
 private:
     explicit Database(sqlite3* db) : db_(db) {}
 
     sqlite3* db_;
+    std::function<void(int)> commitListener_;
     std::map<std::string, std::unique_ptr<Statement>> statements_;
 };
 

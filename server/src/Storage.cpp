@@ -36,6 +36,13 @@ CREATE TABLE IF NOT EXISTS best_distances (
 CREATE INDEX IF NOT EXISTS best_by_mode ON best_distances(mode, distance DESC, updated_at);
 )sql";
 
+// The writer's commits tell the checkpointer how long the log has grown, instead of checkpointing themselves.
+std::unique_ptr<Database> reportingCommits(std::unique_ptr<Database> writer, Checkpointer& checkpointer) {
+    Database& db = *writer;
+    writer->onCommit([&checkpointer, &db](int logPages) { checkpointer.afterCommit(db, logPages); });
+    return writer;
+}
+
 std::int64_t now() {
     return static_cast<std::int64_t>(std::time(nullptr));
 }
@@ -77,18 +84,16 @@ std::unique_ptr<Storage> Storage::open(const std::string& path, Logger logger, s
         return nullptr;
     }
     auto checkpoints = Database::open(path, error);
-    if (!checkpoints || !writer->exec("PRAGMA wal_autocheckpoint=0")) {
-        error = "database " + path + ": " + (checkpoints ? writer->lastError() : error);
+    if (!checkpoints)
         return nullptr;
-    }
     return std::unique_ptr<Storage>(
         new Storage(path, std::move(logger), std::move(writer), std::move(checkpoints)));
 }
 
 Storage::Storage(std::string path, Logger logger, std::unique_ptr<Database> writer,
                  std::unique_ptr<Database> checkpoints)
-    : logger_(std::move(logger)), readers_(std::move(path)), writer_(std::move(writer)),
-      checkpointer_(std::move(checkpoints)) {}
+    : logger_(std::move(logger)), readers_(std::move(path)), checkpointer_(std::move(checkpoints)),
+      writer_(reportingCommits(std::move(writer), checkpointer_)) {}
 
 ReaderPool::Lease Storage::reader() {
     std::string error;

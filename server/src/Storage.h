@@ -58,8 +58,9 @@ private:
 
     Logger logger_;
     ReaderPool readers_;
-    WriteBatcher writer_;
+    // Before the writer, which reports its commits to it: the writer's last commits come before it goes.
     Checkpointer checkpointer_;
+    WriteBatcher writer_;
 };
 
 } // namespace rovix::server

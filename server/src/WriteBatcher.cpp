@@ -13,6 +13,8 @@ struct WriteBatcher::Pending {
     Write write;
     bool done = false;
     bool succeeded = false;
+    // Each waiter has its own, so a commit wakes only the writes it finished, not every write still queued.
+    std::condition_variable finished;
 };
 
 WriteBatcher::WriteBatcher(std::unique_ptr<Database> db) : db_(std::move(db)), thread_([this] { loop(); }) {}
@@ -27,13 +29,14 @@ WriteBatcher::~WriteBatcher() {
 }
 
 bool WriteBatcher::run(Write write) {
-    Pending pending{std::move(write)};
+    Pending pending;
+    pending.write = std::move(write);
     std::unique_lock<std::mutex> lock(mutex_);
     if (stopping_)
         return false;
     queue_.push_back(&pending);
     queued_.notify_one();
-    finished_.wait(lock, [&] { return pending.done; });
+    pending.finished.wait(lock, [&] { return pending.done; });
     return pending.succeeded;
 }
 
@@ -51,9 +54,12 @@ void WriteBatcher::loop() {
         lock.unlock();
         commitBatch(batch);
         lock.lock();
-        for (Pending* pending : batch)
+        // Notified under the lock: a waiter that wakes by itself and sees done must not leave, taking its
+        // condition variable along, before the notification is through.
+        for (Pending* pending : batch) {
             pending->done = true;
-        finished_.notify_all();
+            pending->finished.notify_one();
+        }
     }
 }
 

@@ -34,7 +34,6 @@ private:
     std::unique_ptr<Database> db_;
     std::mutex mutex_;
     std::condition_variable queued_;
-    std::condition_variable finished_;
     std::deque<Pending*> queue_;
     bool stopping_ = false;
     std::thread thread_;
