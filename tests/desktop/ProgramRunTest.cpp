@@ -162,8 +162,7 @@ TEST_F(ProgramRun, AHeadlessRunGoesFromTheSplashToTheTitleAndDumpsTheGame) {
                      "at 6 dump title.json\n"
                      "at 7 quit\n"
                      "at 8 dump never.json\n");
-    const RovixResult result =
-        run({"--headless", "--script", "run.txt", "--dump", "end.json", "--record", "run.gif"});
+    const RovixResult result = run({"--headless", "--script", "run.txt", "--dump", "end.json"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
 
     const Json splash = json("splash.json");
@@ -205,7 +204,6 @@ TEST_F(ProgramRun, AHeadlessRunGoesFromTheSplashToTheTitleAndDumpsTheGame) {
     EXPECT_EQ(shot.width, 1280);
     EXPECT_EQ(shot.height, 720);
     EXPECT_GT(shot.colours, 200u) << "the watch, not a blank frame";
-    EXPECT_EQ(readFile(path("run.gif")).substr(0, 6), "GIF89a");
 
     // The next launch is the same player: the device id stays in host.json.
     ASSERT_EQ(run({"--headless", "--seconds", "4", "--dump", "again.json"}).exitCode, 0);
@@ -242,6 +240,19 @@ TEST_F(ProgramRun, TheSameScriptAndSeedRepeatExactly) {
     EXPECT_EQ(Json::parse(files[0][2])["uiStatus"], UI_STATUS_OPTION) << "the tap";
     for (std::size_t i = 0; i < files[0].size(); ++i)
         EXPECT_TRUE(!files[0][i].empty() && files[0][i] == files[1][i]) << "file " << i << " differs";
+}
+
+TEST_F(ProgramRun, RecordsTheRunAsAnAnimatedPicture) {
+    ASSERT_EQ(run({"--headless", "--seconds", "1", "--record", "run.gif"}).exitCode, 0);
+    const std::string gif = readFile(path("run.gif"));
+    ASSERT_GT(gif.size(), 13u);
+    EXPECT_EQ(gif.substr(0, 6), "GIF89a");
+    const auto little = [&gif](std::size_t at) {
+        return static_cast<unsigned char>(gif[at]) | static_cast<unsigned char>(gif[at + 1]) << 8;
+    };
+    EXPECT_EQ(little(6), 640) << "the 1280x720 frame shrunk by half";
+    EXPECT_EQ(little(8), 360);
+    EXPECT_EQ(gif.back(), ';') << "the file is complete";
 }
 
 TEST_F(ProgramRun, AnUnreachableServerLeavesTheGameSignedOutButRunning) {

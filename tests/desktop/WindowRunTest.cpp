@@ -210,10 +210,10 @@ TEST_F(WindowRun, MouseAndKeysPlayTheWatchAndTheWindowLetterboxes) {
             colours.insert(pixelAt(wide.get(), x, y));
     EXPECT_GT(colours.size(), 50u) << "the watch, not a blank frame";
 
-    // F11 is the desktop's full screen, which gives the window its size back when it ends.
+    // F11 and Alt+Enter switch the desktop's full screen, which gives the window its size back when it ends.
     xdotool("key F11");
     EXPECT_TRUE(shotOfSize(1280, 720)) << "full screen on the 1280x720 screen";
-    xdotool("key F11");
+    xdotool("key alt+Return");
     EXPECT_TRUE(shotOfSize(1000, 400)) << "the window's size again";
 
     // A hidden window stands the frame loop still; shown again, it goes on.
