@@ -68,6 +68,10 @@ void UI_Watch::changeWatchFace() {
         _playScreen = nullptr;
         _rankingScreen = nullptr;
         _rateScreen = nullptr;
+        _timeScreen = nullptr;
+        _batteryScreen = nullptr;
+        _bottomStrip = nullptr;
+        _creakScreen = nullptr;
         _emptySlots = {};
         _itemIcons = {};
         TextureCache::getInstance()->removeUnusedTextures();
@@ -279,15 +283,15 @@ void UI_Watch::buildWatchButtons(const SidePictures& sides) {
          [](GameScene* scene, Node* sender) { scene->selectorShareButton(sender); }},
     };
     const float rightWidth = sides.right->getContentSize().width;
-    for (const WatchButton& spec : kButtons) {
+    for (const WatchButton& entry : kButtons) {
         UI_Button* button =
-            spec.firesOnTouchDown
-                ? UI_ButtonTouchRun::allocUI_ButtonWithImage(spec.image, onRootLayer(spec.press), "")
-                : UI_Button::allocUI_ButtonWithImage(spec.image, onRootLayer(spec.press), "");
-        button->setName(spec.image);
+            entry.firesOnTouchDown
+                ? UI_ButtonTouchRun::allocUI_ButtonWithImage(entry.image, onRootLayer(entry.press), "")
+                : UI_Button::allocUI_ButtonWithImage(entry.image, onRootLayer(entry.press), "");
+        button->setName(entry.image);
         button->setAnchorPoint({0.5f, 0.5f});
-        button->setPosition(spec.onRightPicture ? rightWidth - spec.x : spec.x, spec.y);
-        (spec.onRightPicture ? sides.right : sides.left)->addChild(button);
+        button->setPosition(entry.onRightPicture ? rightWidth - entry.x : entry.x, entry.y);
+        (entry.onRightPicture ? sides.right : sides.left)->addChild(button);
     }
 }
 
