@@ -286,6 +286,15 @@ TEST_F(UI_WatchTest, UsedContinueAndBatteryItemsFillTheSlotsInCatalogOrder) {
         }
         EXPECT_EQ(icons, expectedIcons);
     }
+
+    // Without the catalog nothing in the strip changes: the icons of the last case stay.
+    BaseData* catalog = g_baseData;
+    g_baseData = nullptr;
+    g_user->setUsedFlag(1, false);
+    watch()->reflashUsedItem();
+    g_baseData = catalog;
+    EXPECT_NE(watch()->getItemIcon(1), nullptr);
+    EXPECT_FALSE(watch()->getEmptySlot(0)->isVisible());
 }
 
 TEST_F(UI_WatchTest, WatchButtonsAnswerRealTouchesWhereTheyAreDrawn) {
