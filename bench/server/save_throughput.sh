@@ -57,14 +57,19 @@ cat "$WORK/wrk.txt"
 RATE=$(awk '/^Requests\/sec:/ {print $2}' "$WORK/wrk.txt")
 P99=$(awk '$1 == "99%" {print $2}' "$WORK/wrk.txt")
 FAILED=$(awk '/^failed saves:/ {print $3}' "$WORK/wrk.txt")
+# Connections that broke or timed out never reach the script's answer check: they count as failed saves too.
+SOCKET_ERRORS=$(awk '/^  Socket errors:/ {gsub(",", ""); print $4 + $6 + $8 + $10}' "$WORK/wrk.txt")
+FAILED=$((${FAILED:-1} + ${SOCKET_ERRORS:-0}))
 # wrk prints latencies as 850.00us, 12.34ms or 1.02s.
 P99_MS=$(echo "$P99" | awk '/us$/ {sub("us", ""); print $1 / 1000; next}
                             /ms$/ {sub("ms", ""); print $1; next}
                             /s$/  {sub("s", "");  print $1 * 1000}')
 
 echo
-echo "durable saves/s: $RATE   p99: ${P99_MS} ms   failed saves: ${FAILED:-?}   (goal: >= $GOAL_RATE/s, p99 < $GOAL_P99_MS ms)"
-if awk -v r="$RATE" -v p="$P99_MS" -v f="${FAILED:-1}" -v gr=$GOAL_RATE -v gp=$GOAL_P99_MS \
+echo "durable saves/s: $RATE   p99: ${P99_MS} ms   failed saves: $FAILED   (goal: >= $GOAL_RATE/s, p99 < $GOAL_P99_MS ms)"
+# Figures from a busy machine are not the server's: say how busy it was.
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) processors"
+if awk -v r="$RATE" -v p="$P99_MS" -v f="$FAILED" -v gr=$GOAL_RATE -v gp=$GOAL_P99_MS \
     'BEGIN {exit !(r >= gr && p < gp && f == 0)}'; then
     echo "goal met"
 else

@@ -89,13 +89,26 @@ TEST(CommandLineTest, UnknownFlagPrintsUsageToStandardErrorAndExitsTwo) {
     EXPECT_NE(run.err.find("usage: rovix-server"), std::string::npos);
 }
 
-TEST(CommandLineTest, MissingCatalogExitsOneSayingWhy) {
+TEST(CommandLineTest, MissingOrBrokenCatalogExitsOneSayingWhyAndLeavesNoDatabase) {
     TempDir dir;
-    const ProgramRun run =
-        runProgram("--port 0 --db " + dir.file("s.db") + " --catalog " + dir.file("none.json"));
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("catalog " + dir.file("none.json") + ": cannot be read"), std::string::npos)
-        << run.err;
+    std::ofstream(dir.file("broken.json")) << "{\"items\": [{\"index\": 1,";
+    const struct {
+        std::string catalog;
+        const char* reason;
+    } cases[] = {
+        {dir.file("none.json"), "cannot be read"},
+        {dir.file("broken.json"), "not valid JSON"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.catalog);
+        const ProgramRun run = runProgram("--port 0 --db " + dir.file("s.db") + " --catalog " + c.catalog);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("rovix-server: catalog " + c.catalog + ": " + c.reason), std::string::npos)
+            << run.err;
+        // The catalog is checked before the database is made.
+        EXPECT_FALSE(fs::exists(dir.file("s.db")));
+    }
 }
 
 TEST(CommandLineTest, ServesUntilTerminatedThenExitsZero) {

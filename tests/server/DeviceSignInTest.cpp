@@ -87,6 +87,11 @@ TEST_F(DeviceSignInTest, TokensDeviceIdsAndDocumentsAreNeitherStoredInTheClearNo
     ASSERT_EQ(save(player, document).code(), "0");
     load(player);
     load(player, std::string(64, '0'));
+    // Refusals name what was wrong, never what was sent.
+    const Envelope wrongType =
+        save(player, R"({"level_easy":1,"level_normal":1,"level_hard":1,"plyaerName":["secret-value"]})");
+    EXPECT_EQ(wrongType.code(), "3");
+    EXPECT_EQ(send({player.playerId, "Dee", "secret-message-id", ""}, player.token).code(), "1");
 
     const std::string stored = databaseBytes();
     EXPECT_EQ(stored.find(player.token), std::string::npos);
@@ -99,6 +104,7 @@ TEST_F(DeviceSignInTest, TokensDeviceIdsAndDocumentsAreNeitherStoredInTheClearNo
         EXPECT_EQ(line.find(std::string(64, '0')), std::string::npos);
         EXPECT_EQ(line.find(deviceId), std::string::npos);
         EXPECT_EQ(line.find("level_easy"), std::string::npos);
+        EXPECT_EQ(line.find("secret"), std::string::npos);
     }
 }
 
