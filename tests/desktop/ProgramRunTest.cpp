@@ -242,17 +242,35 @@ TEST_F(ProgramRun, TheSameScriptAndSeedRepeatExactly) {
         EXPECT_TRUE(!files[0][i].empty() && files[0][i] == files[1][i]) << "file " << i << " differs";
 }
 
-TEST_F(ProgramRun, RecordsTheRunAsAnAnimatedPicture) {
-    ASSERT_EQ(run({"--headless", "--seconds", "1", "--record", "run.gif"}).exitCode, 0);
+TEST_F(ProgramRun, ARecordingAndScreenshotsHaveTheFrameSizeAsked) {
+    write("run.txt", "at 1 shot frame.png\n");
+    const RovixResult result = run({"--headless", "--windowed", "800x450", "--script", "run.txt", "--seconds",
+                                    "1", "--record", "run.gif"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const Picture shot = readPicture(path("frame.png"));
+    EXPECT_EQ(shot.width, 800);
+    EXPECT_EQ(shot.height, 450);
+
     const std::string gif = readFile(path("run.gif"));
     ASSERT_GT(gif.size(), 13u);
     EXPECT_EQ(gif.substr(0, 6), "GIF89a");
     const auto little = [&gif](std::size_t at) {
         return static_cast<unsigned char>(gif[at]) | static_cast<unsigned char>(gif[at + 1]) << 8;
     };
-    EXPECT_EQ(little(6), 640) << "the 1280x720 frame shrunk by half";
-    EXPECT_EQ(little(8), 360);
+    EXPECT_EQ(little(6), 400) << "the frame shrunk by a whole factor to fit 640 pixels";
+    EXPECT_EQ(little(8), 225);
     EXPECT_EQ(gif.back(), ';') << "the file is complete";
+}
+
+TEST_F(ProgramRun, AScreenshotOrDumpThatCannotBeWrittenFailsTheRun) {
+    write("run.txt", "at 0.5 shot missing/shot.png\nat 1 quit\n");
+    RovixResult result = run({"--headless", "--script", "run.txt"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("missing/shot.png"), std::string::npos) << result.err;
+
+    result = run({"--headless", "--seconds", "0.5", "--dump", "missing/end.json"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("missing/end.json"), std::string::npos) << result.err;
 }
 
 TEST_F(ProgramRun, AnUnreachableServerLeavesTheGameSignedOutButRunning) {
