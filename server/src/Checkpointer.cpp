@@ -1,5 +1,7 @@
 #include "Checkpointer.h"
 
+#include <algorithm>
+
 namespace rovix::server {
 
 Checkpointer::Checkpointer(std::unique_ptr<Database> db) : db_(std::move(db)), thread_([this] { loop(); }) {}
@@ -14,15 +16,25 @@ Checkpointer::~Checkpointer() {
 }
 
 void Checkpointer::afterCommit(Database& writer, int logPages) {
-    if (logPages < kPagesBeforeCheckpoint)
+    if (logPages >= kMaxLogPages) {
+        // Most of the log is copied already: this copies the last commits, and the next write starts it over.
+        copied(writer.checkpoint());
         return;
-    if (logPages >= kMaxLogPages)
-        writer.checkpoint(); // most of the log is copied already: this copies the last commits
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        if (logPages < copiedPages_)
+            copiedPages_ = 0; // the log has started over
+        if (due_ || logPages - copiedPages_ < kPagesBeforeCheckpoint)
+            return;
         due_ = true;
     }
     wake_.notify_one();
+}
+
+void Checkpointer::copied(int pages) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    copiedPages_ = std::max(copiedPages_, pages);
 }
 
 void Checkpointer::loop() {
@@ -31,10 +43,11 @@ void Checkpointer::loop() {
         wake_.wait(lock, [this] { return stopping_ || due_; });
         if (stopping_)
             return;
-        due_ = false;
         lock.unlock();
-        db_->checkpoint();
+        const int pages = db_->checkpoint();
         lock.lock();
+        due_ = false;
+        copiedPages_ = std::max(copiedPages_, pages);
     }
 }
 

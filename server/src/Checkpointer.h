@@ -9,15 +9,15 @@
 
 namespace rovix::server {
 
-// Copies committed pages from the write-ahead log into the database file on a thread of its own, once the log
-// has grown by a few megabytes. Left to the writer, a checkpoint (a full copy and sync) would run inside some
-// save's commit and hold every save queued behind it; here the writer goes on appending to the log meanwhile,
-// and the log is reused from its start once a checkpoint has caught up.
+// Copies committed pages from the write-ahead log into the database file on a thread of its own, each time
+// the log has grown by a few megabytes since the last copy. Left to the writer, a checkpoint (a full copy and
+// sync) would run inside some save's commit and hold every save queued behind it; here the writer goes on
+// appending to the log meanwhile, and the log is reused from its start once a checkpoint has caught up.
 // Checkpoints are rare on purpose: each one syncs the database file, and every sync on the disk slows the
 // syncs of the saves' commits.
 class Checkpointer {
 public:
-    // The log's length in pages from which a checkpoint is due (about 4 MB).
+    // Pages written to the log since the last copy that make a checkpoint due (about 4 MB).
     static constexpr int kPagesBeforeCheckpoint = 1000;
     // While saves keep coming, the thread's checkpoints may never quite catch up with the log, and the log
     // starts over only once one has; past this length the writer copies the rest itself.
@@ -27,16 +27,19 @@ public:
     ~Checkpointer(); // stops after the checkpoint in progress
 
     // Told after each commit, on the writer's connection, how many pages the log holds: wakes the thread
-    // when a checkpoint is due, and past kMaxLogPages checkpoints on the writer's connection as well.
+    // when a checkpoint is due, and past kMaxLogPages checkpoints on the writer's connection instead.
     void afterCommit(Database& writer, int logPages);
 
 private:
     void loop();
+    void copied(int pages);
 
     std::unique_ptr<Database> db_;
     std::mutex mutex_;
     std::condition_variable wake_;
     bool due_ = false;
+    // How many pages from the log's start the last checkpoint copied.
+    int copiedPages_ = 0;
     bool stopping_ = false;
     std::thread thread_;
 };

@@ -56,8 +56,12 @@ Database::Query Database::query(const char* sql) {
     return Query(statement.get());
 }
 
-void Database::checkpoint() {
-    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+int Database::checkpoint() {
+    int logPages = 0;
+    int copiedPages = 0;
+    const int result =
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copiedPages);
+    return result == SQLITE_OK ? copiedPages : -1;
 }
 
 void Database::onCommit(std::function<void(int logPages)> listener) {

@@ -44,8 +44,9 @@ public:
     std::string lastError() const;
 
     // Copies what it can of the write-ahead log into the database file, waiting for no one: what a reader
-    // still needs or a checkpoint in progress holds stays for the next one.
-    void checkpoint();
+    // still needs or a checkpoint in progress holds stays for the next one. Answers how many pages from the
+    // log's start are copied now, or -1 when no checkpoint could run.
+    int checkpoint();
 
     // Called after each commit with the number of pages the write-ahead log now holds. Setting it turns off
     // SQLite's own checkpoints on commit.
