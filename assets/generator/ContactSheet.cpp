@@ -212,17 +212,8 @@ Canvas ContactSheet::watchPreview(const Artwork& art, int lane, bool backlight) 
     cairo_restore(cr);
     out.paint(left, 0, 0, s);
     out.paint(right, W - kBodySideWidth * s, 0, s);
-    const struct {
-        const char* name;
-        bool onRight;
-        double x, y;
-    } buttons[] = {
-        {"watchbody_btn_left.png", false, 172, 134},        {"watchbody_btn_right.png", true, -180, 134},
-        {"watchbody_btn_smartwatch.png", false, 154, 1172}, {"watchbody_btn_options.png", true, -120, 820},
-        {"watchbody_btn_itemshop.png", true, -120, 584},    {"watchbody_btn_gamecenter.png", false, 114, 820},
-        {"watchbody_btn_share.png", false, 114, 590}};
-    for (const auto& button : buttons) {
-        const Canvas& picture = frame(art, button.name);
+    for (const WatchButton& button : kWatchButtons) {
+        const Canvas& picture = frame(art, std::string(button.name) + ".png");
         const double originX = button.onRight ? W - kBodySideWidth * s : 0;
         const double bx = button.onRight ? kBodySideWidth + button.x : button.x;
         out.paint(picture, originX + (bx - picture.width() / 2.0) * s,

@@ -70,4 +70,27 @@ constexpr int kBodySideWidth = 660;
 constexpr int kWindowTop = 148;
 constexpr int kWindowBottom = 912;
 
+// The metal rim is kept thin so that every watch button, at the place the game puts it, lies on the
+// face plate inside it.
+constexpr int kFaceInset = 28;
+constexpr int kFaceRadius = 100;
+
+// Watch buttons as the game places them on the side pictures: centre in the picture's own units, y from
+// the bottom edge, x from the right edge (negative) on the right picture; and the size of the frame.
+struct WatchButton {
+    const char* name;
+    bool onRight;
+    int x, y;
+    int width, height;
+};
+constexpr WatchButton kWatchButtons[] = {
+    {"watchbody_btn_left", false, 172, 134, 170, 170},
+    {"watchbody_btn_right", true, -180, 134, 170, 170},
+    {"watchbody_btn_smartwatch", false, 154, 1172, 150, 110},
+    {"watchbody_btn_options", true, -120, 820, 140, 140},
+    {"watchbody_btn_itemshop", true, -120, 584, 140, 140},
+    {"watchbody_btn_gamecenter", false, 114, 820, 140, 140},
+    {"watchbody_btn_share", false, 114, 590, 140, 140},
+};
+
 } // namespace assetgen::layout

@@ -46,36 +46,54 @@ void solidText(cairo_t* cr, double x, double y, const std::string& text, double 
     DotFont::draw(cr, x, y, text, pitch, style);
 }
 
+// Small round holes of a speaker grille, a language-free ornament that balances the logo.
+void speakerGrille(cairo_t* cr, double left, double top, int columns, int rows) {
+    const double pitch = 16;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const double x = left + column * pitch + (row % 2) * pitch / 2, y = top + row * pitch;
+            cairo_arc(cr, x + 1, y + 1, 4.5, 0, 2 * M_PI);
+            cairo_set_source_rgba(cr, 1, 1, 1, 0.12);
+            cairo_fill(cr);
+            cairo_arc(cr, x, y, 4.5, 0, 2 * M_PI);
+            cairo_set_source_rgba(cr, 0, 0, 0, 0.7);
+            cairo_fill(cr);
+        }
+    }
+}
+
 void drawBody(cairo_t* cr, const Skin& skin, int width) {
     const double h = layout::kBodyHeight;
-    // Case with a brushed gradient and a specular band near the top.
-    lcd::roundedRect(cr, 16, 8, width - 32, h - 16, 150);
-    fillVertical(cr, 8, h - 8, skin.caseLight, skin.caseDark);
+    const double face = layout::kFaceInset;
+    // Case with a brushed gradient and a specular band near the top; only a thin rim of it shows
+    // around the face plate.
+    lcd::roundedRect(cr, 4, 4, width - 8, h - 8, 120);
+    fillVertical(cr, 4, h - 4, skin.caseLight, skin.caseDark);
     cairo_save(cr);
-    lcd::roundedRect(cr, 16, 8, width - 32, h - 16, 150);
+    lcd::roundedRect(cr, 4, 4, width - 8, h - 8, 120);
     cairo_clip(cr);
-    cairo_pattern_t* shine = cairo_pattern_create_linear(0, 20, 0, 260);
+    cairo_pattern_t* shine = cairo_pattern_create_linear(0, 0, 0, 120);
     cairo_pattern_add_color_stop_rgba(shine, 0, 1, 1, 1, 0.0);
-    cairo_pattern_add_color_stop_rgba(shine, 0.35, 1, 1, 1, 0.35);
+    cairo_pattern_add_color_stop_rgba(shine, 0.2, 1, 1, 1, 0.4);
     cairo_pattern_add_color_stop_rgba(shine, 1, 1, 1, 1, 0.0);
-    cairo_rectangle(cr, 0, 0, width, 300);
+    cairo_rectangle(cr, 0, 0, width, 120);
     cairo_set_source(cr, shine);
     cairo_fill(cr);
     cairo_pattern_destroy(shine);
     cairo_restore(cr);
-    lcd::roundedRect(cr, 16, 8, width - 32, h - 16, 150);
+    lcd::roundedRect(cr, 4, 4, width - 8, h - 8, 120);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.55);
-    cairo_set_line_width(cr, 5);
+    cairo_set_line_width(cr, 4);
     cairo_stroke(cr);
-    lcd::roundedRect(cr, 40, 32, width - 80, h - 64, 128);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.28);
-    cairo_set_line_width(cr, 3);
+    lcd::roundedRect(cr, 12, 12, width - 24, h - 24, 112);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.3);
+    cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
 
-    // Face plate.
-    lcd::roundedRect(cr, 74, 62, width - 148, h - 124, 96);
-    fillVertical(cr, 62, h - 62, mix(skin.face, {1, 1, 1}, 0.10), skin.face);
-    lcd::roundedRect(cr, 74, 62, width - 148, h - 124, 96);
+    // Face plate, which carries every button.
+    lcd::roundedRect(cr, face, face, width - 2 * face, h - 2 * face, layout::kFaceRadius);
+    fillVertical(cr, face, h - face, mix(skin.face, {1, 1, 1}, 0.10), skin.face);
+    lcd::roundedRect(cr, face, face, width - 2 * face, h - 2 * face, layout::kFaceRadius);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.6);
     cairo_set_line_width(cr, 4);
     cairo_stroke(cr);
@@ -105,15 +123,9 @@ void drawBody(cairo_t* cr, const Skin& skin, int width) {
                      kBandBottom - kBandTop - 16, 16);
     fillVertical(cr, kBandTop + 8, kBandBottom - 8, lcd::kGlassTop, lcd::kGlassBottom);
 
-    // Printed lettering: the name on the left, the kind of game on the right, and the button legends.
-    solidText(cr, 262, 74, "ROVIX", 5.4, skin.label);
-    solidText(cr, width - 330, 82, "LCD RACING", 3.2, skin.label);
-    const double right = width - side;
-    solidText(cr, 114 - DotFont::width("RANK", 3) / 2, 538, "RANK", 3, skin.label);
-    solidText(cr, 114 - DotFont::width("SHARE", 3) / 2, 768, "SHARE", 3, skin.label);
-    solidText(cr, 154 - DotFont::width("DIAL", 3) / 2, 170, "DIAL", 3, skin.label);
-    solidText(cr, right + side - 120 - DotFont::width("OPTION", 3) / 2, 538, "OPTION", 3, skin.label);
-    solidText(cr, right + side - 120 - DotFont::width("SHOP", 3) / 2, 774, "SHOP", 3, skin.label);
+    // The game's name as the only lettering; the buttons speak through their icons, in every language.
+    solidText(cr, 262, 64, "ROVIX", 5.4, skin.label);
+    speakerGrille(cr, width - 400, 62, 10, 3);
 }
 
 // Watch buttons: a round pusher with an icon; pressed looks sunk, disabled looks grey.
@@ -342,13 +354,20 @@ void WatchArt::addBodies(Artwork& art) {
 }
 
 void WatchArt::addButtons(Artwork& art) {
-    addPusher(art, "watchbody_btn_left", 190, 190, leftIcon);
-    addPusher(art, "watchbody_btn_right", 190, 190, rightIcon);
-    addPusher(art, "watchbody_btn_smartwatch", 150, 110, watchIcon);
-    addPusher(art, "watchbody_btn_options", 140, 140, gearIcon);
-    addPusher(art, "watchbody_btn_itemshop", 140, 140, bagIcon);
-    addPusher(art, "watchbody_btn_gamecenter", 140, 140, trophyIcon);
-    addPusher(art, "watchbody_btn_share", 140, 140, shareIcon);
+    const struct {
+        const char* name;
+        IconFn icon;
+    } icons[] = {{"watchbody_btn_left", leftIcon},        {"watchbody_btn_right", rightIcon},
+                 {"watchbody_btn_smartwatch", watchIcon}, {"watchbody_btn_options", gearIcon},
+                 {"watchbody_btn_itemshop", bagIcon},     {"watchbody_btn_gamecenter", trophyIcon},
+                 {"watchbody_btn_share", shareIcon}};
+    for (const layout::WatchButton& button : layout::kWatchButtons) {
+        for (const auto& icon : icons) {
+            if (std::string(icon.name) == button.name) {
+                addPusher(art, button.name, button.width, button.height, icon.icon);
+            }
+        }
+    }
     art.addButton(5, "btn_freelife", freeLifeButton(Look::Normal), freeLifeButton(Look::Pressed),
                   freeLifeButton(Look::Disabled));
 }

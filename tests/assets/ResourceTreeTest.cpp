@@ -173,6 +173,19 @@ protected:
         return SurfacePtr(out, &SDL_FreeSurface);
     }
     // Share of pixels whose alpha differs by more than a third between two same-sized pictures.
+    // Largest difference of one colour channel between two pixels of a picture.
+    static int channelStep(const SDL_Surface* picture, int x, int y, int ox, int oy) {
+        auto pixel = [picture](int px, int py) {
+            const auto* row = static_cast<const uint8_t*>(picture->pixels) + py * picture->pitch;
+            return reinterpret_cast<const uint32_t*>(row)[px];
+        };
+        const uint32_t a = pixel(x, y), b = pixel(ox, oy);
+        int step = 0;
+        for (int shift = 0; shift <= 16; shift += 8)
+            step = std::max(step, std::abs(static_cast<int>((a >> shift) & 0xff) -
+                                           static_cast<int>((b >> shift) & 0xff)));
+        return step;
+    }
     static double differingShare(const SDL_Surface* a, const SDL_Surface* b) {
         int differing = 0;
         for (int y = 0; y < a->h; ++y)
@@ -337,31 +350,69 @@ TEST_F(ResourceTreeTest, WatchBodiesFrameTheDialAt1920x1080) {
     }
 }
 
-TEST_F(ResourceTreeTest, WatchButtonsLieOnTheirBodyPictures) {
-    SurfacePtr left = file("BigImage/BigImageWatchFace/watchbody_00_left.png");
-    SurfacePtr right = file("BigImage/BigImageWatchFace/watchbody_00_right.png");
-    ASSERT_TRUE(left && right);
-    const int R = right->w;
+// Every watch button, at its place in the game's layout, sits on the plain face plate of its side picture
+// in every skin: under what the button draws and a margin around it the body is opaque and has no edge
+// (no rim, no lettering, no frame of the dial window or of the strip's glass).
+TEST_F(ResourceTreeTest, WatchButtonsSitOnThePlainFaceOfEverySkin) {
+    constexpr int kMargin = 12;  // body units around the button that must stay plain as well
+    constexpr int kMaxStep = 10; // largest change of a colour channel between neighbouring pixels
     const struct {
         const char* name;
-        const SDL_Surface* picture;
-        int x, y;
-    } buttons[] = {{"watchbody_btn_left", left.get(), 172, 134},
-                   {"watchbody_btn_right", right.get(), R - 180, 134},
-                   {"watchbody_btn_smartwatch", left.get(), 154, 1172},
-                   {"watchbody_btn_options", right.get(), R - 120, 820},
-                   {"watchbody_btn_itemshop", right.get(), R - 120, 584},
-                   {"watchbody_btn_gamecenter", left.get(), 114, 820},
-                   {"watchbody_btn_share", left.get(), 114, 590}};
-    for (const auto& button : buttons) {
-        SCOPED_TRACE(button.name);
-        const Rect r = frame(std::string(button.name) + ".png");
-        EXPECT_GE(button.x - r.w / 2, 0);
-        EXPECT_LE(button.x + r.w / 2, button.picture->w);
-        EXPECT_GE(button.y - r.h / 2, 0);
-        EXPECT_LE(button.y + r.h / 2, button.picture->h);
-        // The body is solid under the button's centre (positions are from the bottom).
-        EXPECT_EQ(alphaAt(button.picture, button.x, button.picture->h - button.y), 255);
+        bool onRight;
+        int x, y; // centre; from the bottom edge, and from the right edge (negative) on the right picture
+    } buttons[] = {
+        {"watchbody_btn_left", false, 172, 134},        {"watchbody_btn_right", true, -180, 134},
+        {"watchbody_btn_smartwatch", false, 154, 1172}, {"watchbody_btn_options", true, -120, 820},
+        {"watchbody_btn_itemshop", true, -120, 584},    {"watchbody_btn_gamecenter", false, 114, 820},
+        {"watchbody_btn_share", false, 114, 590}};
+    for (int skin = 0; skin <= 4; ++skin) {
+        const std::string base = fmt("BigImage/BigImageWatchFace/watchbody_%02d_", skin);
+        SurfacePtr left = file(base + "left.png"), right = file(base + "right.png");
+        ASSERT_TRUE(left && right);
+        for (const auto& button : buttons) {
+            SCOPED_TRACE(fmt("skin %d ", skin) + button.name);
+            const SDL_Surface* body = button.onRight ? right.get() : left.get();
+            SurfacePtr pixels = framePixels(std::string(button.name) + ".png");
+            // Top-left corner of the button on the body, in the body's rows from the top.
+            const int cx = button.onRight ? body->w + button.x : button.x;
+            const int x0 = cx - pixels->w / 2, y0 = body->h - button.y - pixels->h / 2;
+            // The body pixels the button covers, widened by the margin.
+            std::vector<bool> covered(static_cast<size_t>(body->w) * body->h, false);
+            bool inside = true;
+            for (int y = 0; y < pixels->h; ++y)
+                for (int x = 0; x < pixels->w; ++x) {
+                    if (alphaAt(pixels.get(), x, y) == 0)
+                        continue;
+                    for (int dy = -kMargin; dy <= kMargin; ++dy)
+                        for (int dx = -kMargin; dx <= kMargin; ++dx) {
+                            const int bx = x0 + x + dx, by = y0 + y + dy;
+                            if (bx < 0 || by < 0 || bx >= body->w || by >= body->h)
+                                inside = false;
+                            else
+                                covered[static_cast<size_t>(by) * body->w + bx] = true;
+                        }
+                }
+            EXPECT_TRUE(inside) << "reaches past the edge of its picture";
+            auto isCovered = [&](int x, int y) {
+                return x < body->w && y < body->h && covered[static_cast<size_t>(y) * body->w + x];
+            };
+            int faults = 0;
+            for (int y = 0; y < body->h && faults < 3; ++y)
+                for (int x = 0; x < body->w && faults < 3; ++x) {
+                    if (!isCovered(x, y))
+                        continue;
+                    if (alphaAt(body, x, y) != 255) {
+                        ADD_FAILURE() << "body not opaque at (" << x << ", " << y << ")";
+                        ++faults;
+                    }
+                    for (const auto& [nx, ny] : {std::pair{x + 1, y}, std::pair{x, y + 1}})
+                        if (isCovered(nx, ny) && channelStep(body, x, y, nx, ny) > kMaxStep) {
+                            ADD_FAILURE()
+                                << "an edge of the body under the button at (" << x << ", " << y << ")";
+                            ++faults;
+                        }
+                }
+        }
     }
 }
 
