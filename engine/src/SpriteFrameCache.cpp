@@ -79,6 +79,18 @@ struct FrameGeometry {
     std::vector<std::string> aliases;
 };
 
+// Packers write the offset of a trimmed picture rounded to whole pixels, so a trimmed part whose size
+// differs from the picture's by an odd number of pixels would land half a pixel off. sourceColorRect
+// holds the exact place (top left, y down); when it agrees with the frame's size, the offset comes from it.
+void offsetFromColorRect(const ValueMap& entry, FrameGeometry& frame) {
+    Rect color;
+    if (!hasMember(entry, "sourceColorRect") || !readRect(member(entry, "sourceColorRect"), color) ||
+        color.size != frame.rect.size || frame.originalSize.width <= 0 || frame.originalSize.height <= 0)
+        return;
+    frame.offset = Vec2(color.origin.x + color.size.width / 2 - frame.originalSize.width / 2,
+                        frame.originalSize.height / 2 - (color.origin.y + color.size.height / 2));
+}
+
 // One frame's entry in the layout of its format; false when it cannot be read.
 bool readFrame(const ValueMap& entry, int format, FrameGeometry& frame) {
     switch (format) {
@@ -99,6 +111,7 @@ bool readFrame(const ValueMap& entry, int format, FrameGeometry& frame) {
         if (hasMember(entry, "sourceSize") &&
             !readPair(member(entry, "sourceSize"), frame.originalSize.width, frame.originalSize.height))
             return false;
+        offsetFromColorRect(entry, frame);
         break;
     case 3: {
         Rect textureRect;
