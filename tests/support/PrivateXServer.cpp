@@ -60,8 +60,20 @@ bool PrivateXServer::start(const std::string& screen) {
 
 void PrivateXServer::stop() {
     if (_pid > 0) {
+        // Xvfb can miss a SIGTERM sent while it is still starting up (seen after a short test on a busy
+        // machine), and a plain wait would then hang the suite: after a grace period it is killed.
         kill(_pid, SIGTERM);
-        while (waitpid(_pid, nullptr, 0) < 0 && errno == EINTR) {
+        bool ended = false;
+        for (int waited = 0; waited < 100 && !ended; ++waited) {
+            const pid_t result = waitpid(_pid, nullptr, WNOHANG);
+            ended = result == _pid || (result < 0 && errno != EINTR);
+            if (!ended)
+                usleep(50 * 1000);
+        }
+        if (!ended) {
+            kill(_pid, SIGKILL);
+            while (waitpid(_pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
         }
     }
     _pid = -1;
