@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fribidi.h>
 
 #include <algorithm>
 #include <cmath>
@@ -153,6 +154,48 @@ int lineWidth(const Line& line) {
     for (const Glyph& glyph : line)
         width += glyph.advance;
     return width;
+}
+
+bool hasRightToLeft(const Line& paragraph) {
+    return std::any_of(paragraph.begin(), paragraph.end(), [](const Glyph& glyph) {
+        return FRIBIDI_IS_RTL(fribidi_get_bidi_type(static_cast<FriBidiChar>(glyph.cp)));
+    });
+}
+
+// A paragraph reads right to left when its first strong character does.
+FriBidiParType paragraphDirection(const Line& paragraph) {
+    for (const Glyph& glyph : paragraph) {
+        const FriBidiCharType type = fribidi_get_bidi_type(static_cast<FriBidiChar>(glyph.cp));
+        if (FRIBIDI_IS_STRONG(type) && FRIBIDI_IS_LETTER(type))
+            return FRIBIDI_IS_RTL(type) ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
+    }
+    return FRIBIDI_PAR_LTR;
+}
+
+// Puts a line of Hebrew or other right-to-left text into the order it is seen in, left to right, so the
+// font renderer (which lays every run out left to right) draws it as a reader expects. `direction` is the
+// paragraph's: a line that starts with a number still belongs to its paragraph. Brackets are mirrored.
+void reorderForDisplay(Line& line, FriBidiParType direction) {
+    if (line.empty())
+        return;
+    std::vector<FriBidiChar> logical;
+    logical.reserve(line.size());
+    for (const Glyph& glyph : line)
+        logical.push_back(static_cast<FriBidiChar>(glyph.cp));
+    std::vector<FriBidiChar> visual(line.size());
+    std::vector<FriBidiStrIndex> visualToLogical(line.size());
+    const auto length = static_cast<FriBidiStrIndex>(line.size());
+    if (!fribidi_log2vis(logical.data(), length, &direction, visual.data(), nullptr, visualToLogical.data(),
+                         nullptr))
+        return;
+    Line reordered;
+    reordered.reserve(line.size());
+    for (size_t i = 0; i < line.size(); ++i) {
+        Glyph glyph = line[static_cast<size_t>(visualToLogical[i])];
+        glyph.cp = visual[i];
+        reordered.push_back(glyph);
+    }
+    line.swap(reordered);
 }
 
 // Breaks one paragraph into lines no wider than `maxWidth` (0: no limit).
@@ -310,9 +353,17 @@ void Label::layOut() {
             }
         }
     }
+    // Lines break in reading order; each is then put into the order it is drawn in.
     std::vector<Line> lines;
-    for (const Line& paragraph : paragraphs)
+    for (const Line& paragraph : paragraphs) {
+        const size_t first = lines.size();
         wrapParagraph(paragraph, static_cast<int>(_dimensions.width), lines);
+        if (!hasRightToLeft(paragraph))
+            continue;
+        const FriBidiParType direction = paragraphDirection(paragraph);
+        for (size_t i = first; i < lines.size(); ++i)
+            reorderForDisplay(lines[i], direction);
+    }
 
     int ascent = 0, descent = 0, lineSkip = 0;
     for (size_t f = 0; f < chain.size(); ++f) {

@@ -3,6 +3,7 @@
 #include "RenderTestUtil.h"
 #include "engine/OffscreenView.h"
 
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -168,6 +169,39 @@ TEST_F(LabelTest, LinesBreakAtNewlinesAndToFitAWidth) {
     // A word longer than the width breaks inside itself rather than running out of the box.
     Label* longWord = make("WWWWWWWWWWWWWWWW", Size(60, 0));
     EXPECT_GE(longWord->getContentSize().height, 3 * lineHeight);
+}
+
+TEST_F(LabelTest, RightToLeftTextIsDrawnInTheOrderItIsRead) {
+    // Each case: the text as stored, and the same glyphs in the order they appear on screen, left to right.
+    const struct {
+        const char* logical;
+        const char* visual;
+    } cases[] = {
+        {"\u05D5\u05E9", "\u05E9\u05D5"},         // a Hebrew word
+        {"A \u05D5\u05E9 B", "A \u05E9\u05D5 B"}, // inside a left-to-right sentence
+        {"\u05D5\u05E9 12", "12 \u05E9\u05D5"},   // a Hebrew sentence ending in a number
+        {"AB 12", "AB 12"},                       // left-to-right text is left alone
+    };
+    make("A"); // the labels' font library first, so that this test's own use of it does not end it
+    ASSERT_EQ(TTF_Init(), 0);
+    TTF_Font* font = TTF_OpenFont(kLatinFont.c_str(), 24);
+    ASSERT_NE(font, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.logical);
+        SDL_Surface* expected = TTF_RenderUTF8_Blended(font, c.visual, SDL_Color{255, 255, 255, 255});
+        ASSERT_NE(expected, nullptr);
+        SDL_Surface* drawn = make(c.logical)->getTexture()->getSurface();
+        ASSERT_EQ(drawn->w, expected->w);
+        int differing = 0;
+        for (int y = 0; y < std::min(drawn->h, expected->h); ++y)
+            for (int x = 0; x < drawn->w; ++x)
+                if (rovix::test::pixelAt(drawn, x, y).a != rovix::test::pixelAt(expected, x, y).a)
+                    ++differing;
+        EXPECT_EQ(differing, 0);
+        SDL_FreeSurface(expected);
+    }
+    TTF_CloseFont(font);
+    TTF_Quit();
 }
 
 TEST_F(LabelTest, TextIsAlignedInsideFixedDimensions) {
