@@ -156,6 +156,16 @@ int lineWidth(const Line& line) {
     return width;
 }
 
+// The scripts whose letters the font renderer must be told of to shape them: Devanagari reorders and joins
+// its vowel signs, Thai stacks its marks. Everything else draws right without ("Zzzz", unknown).
+const char* shapingScript(char32_t cp) {
+    if (cp >= 0x0900 && cp <= 0x097F)
+        return "Deva";
+    if (cp >= 0x0E00 && cp <= 0x0E7F)
+        return "Thai";
+    return "Zzzz";
+}
+
 bool hasRightToLeft(const Line& paragraph) {
     return std::any_of(paragraph.begin(), paragraph.end(), [](const Glyph& glyph) {
         return FRIBIDI_IS_RTL(fribidi_get_bidi_type(static_cast<FriBidiChar>(glyph.cp)));
@@ -386,16 +396,25 @@ void Label::layOut() {
     for (size_t i = 0; i < lines.size(); ++i) {
         const Line& line = lines[i];
         for (size_t start = 0; start < line.size();) {
+            // A run is one font and at most one shaping script; spaces, digits and signs join any run.
             size_t end = start;
             std::string utf8;
             int advance = 0;
+            std::string script = "Zzzz";
             while (end < line.size() && line[end].font == line[start].font) {
+                const std::string glyphScript = shapingScript(line[end].cp);
+                if (glyphScript != "Zzzz") {
+                    if (script != "Zzzz" && glyphScript != script)
+                        break;
+                    script = glyphScript;
+                }
                 appendUtf8(utf8, line[end].cp);
                 advance += line[end].advance;
                 ++end;
             }
-            SDL_Surface* surface =
-                TTF_RenderUTF8_Blended(chain[line[start].font], utf8.c_str(), SDL_Color{255, 255, 255, 255});
+            TTF_Font* font = chain[line[start].font];
+            TTF_SetFontScriptName(font, script.c_str());
+            SDL_Surface* surface = TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255});
             rendered[i].push_back(Run{surface, line[start].font});
             widths[i] += surface ? surface->w : advance;
             anyGlyph = true;

@@ -204,6 +204,35 @@ TEST_F(LabelTest, RightToLeftTextIsDrawnInTheOrderItIsRead) {
     TTF_Quit();
 }
 
+TEST_F(LabelTest, DevanagariVowelSignsAreShaped) {
+    const std::string devanagariFont = "/usr/share/fonts/truetype/lohit-devanagari/Lohit-Devanagari.ttf";
+    if (!std::filesystem::exists(devanagariFont))
+        GTEST_SKIP() << devanagariFont << " is not installed (scripts/setup installs it)";
+    const char* text =
+        "\u0915\u093F \u0939\u093F"; // two syllables whose vowel sign is drawn before the consonant
+    SDL_Surface* drawn = Label::createWithTTF(text, devanagariFont, 24)->getTexture()->getSurface();
+
+    ASSERT_EQ(TTF_Init(), 0); // after the label, so that this test's own use of the library does not end it
+    TTF_Font* font = TTF_OpenFont(devanagariFont.c_str(), 24);
+    ASSERT_NE(font, nullptr);
+    SDL_Surface* unshaped = TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255});
+    TTF_SetFontScriptName(font, "Deva");
+    SDL_Surface* shaped = TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255});
+    ASSERT_TRUE(unshaped && shaped);
+    EXPECT_NE(unshaped->w, shaped->w) << "shaping joins the vowel signs to their consonants";
+    ASSERT_EQ(drawn->w, shaped->w);
+    int differing = 0;
+    for (int y = 0; y < std::min(drawn->h, shaped->h); ++y)
+        for (int x = 0; x < drawn->w; ++x)
+            if (rovix::test::pixelAt(drawn, x, y).a != rovix::test::pixelAt(shaped, x, y).a)
+                ++differing;
+    EXPECT_EQ(differing, 0);
+    SDL_FreeSurface(unshaped);
+    SDL_FreeSurface(shaped);
+    TTF_CloseFont(font);
+    TTF_Quit();
+}
+
 TEST_F(LabelTest, TextIsAlignedInsideFixedDimensions) {
     const struct {
         const char* name;
