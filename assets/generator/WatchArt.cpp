@@ -441,12 +441,13 @@ void WatchArt::addBackground(Artwork& art) {
 }
 
 void WatchArt::addCrack(Artwork& art) {
-    // Centred in a 1920 x 1080 window this picture covers the dial window exactly; the impact point is
-    // at the dial's centre, which lies 110 body units above the window's centre.
-    const int width = 808, height = 832;
+    // Centred in the window this picture covers the dial window of a 1920 x 1080 window and of a 4:3
+    // one; the body pictures hide what lies beyond. The impact point is at the dial's centre at
+    // 1920 x 1080, 110 body units (scaled) above the window's centre.
+    const int width = 808, height = 992;
     Canvas crack(width, height);
     cairo_t* cr = crack.cr();
-    const double ix = width / 2.0, iy = 323;
+    const double ix = width / 2.0, iy = height / 2.0 - 110.0 * 1080 / 1280;
     cairo_pattern_t* haze = cairo_pattern_create_radial(ix, iy, 0, ix, iy, 260);
     cairo_pattern_add_color_stop_rgba(haze, 0, 1, 1, 1, 0.35);
     cairo_pattern_add_color_stop_rgba(haze, 1, 1, 1, 1, 0.0);

@@ -416,16 +416,33 @@ TEST_F(ResourceTreeTest, WatchButtonsSitOnThePlainFaceOfEverySkin) {
     }
 }
 
+// Centred in the window, the crack overlay covers what shows of the dial (the gap between the side
+// pictures, over the dial's rows) on a 16:9 and a 4:3 window, and ends where the body is opaque, which
+// hides the rest of it.
 TEST_F(ResourceTreeTest, CrackOverlayCentredInTheWindowCoversTheDialWindow) {
     SurfacePtr crack = file("BigImage/Watchface/broken.png");
-    ASSERT_TRUE(crack);
-    const double s = 1080.0 / 1280.0;
-    const double dialLeft = (1920 - 956 * s) / 2, dialBottom = 540 - 382 * s + 110 * s;
-    const double left = (1920 - crack->w) / 2.0, bottom = (1080 - crack->h) / 2.0;
-    EXPECT_LE(left, dialLeft + 1);
-    EXPECT_GE(left + crack->w, 1920 - dialLeft - 1);
-    EXPECT_LE(bottom, dialBottom);
-    EXPECT_GE(bottom + crack->h, dialBottom + 764 * s);
+    SurfacePtr side = file("BigImage/BigImageWatchFace/watchbody_00_left.png");
+    SurfacePtr middle = file("BigImage/BigImageWatchFace/watchbody_00_middle.png");
+    ASSERT_TRUE(crack && side && middle);
+    const struct { double w, h, s; } windows[] = {{1920, 1080, 1080.0 / 1280.0}, {1920, 1440, 1.0}};
+    for (const auto& window : windows) {
+        SCOPED_TRACE(window.h);
+        const double s = window.s;
+        const double gapLeft = std::max((window.w - 956 * s) / 2, side->w * s);
+        const double dialBottom = window.h / 2 - 382 * s + 110 * s;
+        const double left = (window.w - crack->w) / 2.0, bottom = (window.h - crack->h) / 2.0;
+        EXPECT_LE(left, gapLeft + 1);
+        EXPECT_GE(left + crack->w, window.w - gapLeft - 1);
+        EXPECT_LE(bottom, dialBottom);
+        EXPECT_GE(bottom + crack->h, dialBottom + 764 * s);
+        // Its top and bottom edges, in the middle picture's rows from the top.
+        const int topRow = static_cast<int>(std::floor(640 - crack->h / (2 * s)));
+        const int bottomRow = static_cast<int>(std::ceil(640 + crack->h / (2 * s)));
+        ASSERT_GE(topRow, 0);
+        ASSERT_LT(bottomRow, middle->h);
+        EXPECT_EQ(alphaAt(middle.get(), 0, topRow), 255);
+        EXPECT_EQ(alphaAt(middle.get(), 0, bottomRow), 255);
+    }
 }
 
 // The strip under the dial is 1260 x 120 and is laid out left to right with the clock, a separator,
