@@ -6,7 +6,8 @@
 // scale, and 80 sprites of mixed sizes, some faded and some additive; a few sprites move every frame so
 // that no frame is skipped as unchanged.
 //
-//   rovix_bench_render                      times per frame and the ratios
+//   rovix_bench_render                      best times per frame over five interleaved repetitions, and
+//                                           the ratios
 //   rovix_bench_render --callgrind=VARIANT  runs one variant for --frames=N frames with callgrind
 //                                           instrumentation around them (used by callgrind.sh)
 //
@@ -23,6 +24,7 @@
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -240,13 +242,18 @@ BENCHMARK(BM_Engine)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainScalingEveryDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainPrescaled)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Remembers the time per frame of each run, to print the ratios at the end.
+// Remembers the best time per frame of each way over its repetitions, to print the ratios at the end.
+// The repetitions of the three ways are interleaved, so a busy spell of the machine does not land on one.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                _msPerFrame[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration)
+                continue;
+            auto [it, added] = _msPerFrame.emplace(run.benchmark_name(), run.GetAdjustedRealTime());
+            if (!added)
+                it->second = std::min(it->second, run.GetAdjustedRealTime());
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void printRatios() const {
@@ -259,7 +266,7 @@ public:
         const double prescaledMs = find("BM_PlainPrescaled/real_time");
         if (engineMs <= 0 || scalingMs <= 0 || prescaledMs <= 0)
             return;
-        std::printf("\nms per frame: engine %.2f, plain scaling every draw %.2f, plain prescaled %.2f\n",
+        std::printf("\nbest ms per frame: engine %.2f, plain scaling every draw %.2f, plain prescaled %.2f\n",
                     engineMs, scalingMs, prescaledMs);
         std::printf("engine / prescaled = %.2f (goal <= 1.15); scaling every draw / engine = %.2f\n",
                     engineMs / prescaledMs, scalingMs / engineMs);
@@ -310,6 +317,18 @@ int main(int argc, char** argv) {
     if (!callgrindVariant.empty())
         return runUnderCallgrind(callgrindVariant, frames);
 
+    // Unless told otherwise: five interleaved repetitions of each way.
+    std::string repetitions = "--benchmark_repetitions=5";
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    auto given = [&rest](const char* flag) {
+        return std::any_of(rest.begin() + 1, rest.end(), [flag](const char* arg) {
+            return std::strncmp(arg, flag, std::strlen(flag)) == 0;
+        });
+    };
+    if (!given("--benchmark_repetitions"))
+        rest.push_back(repetitions.data());
+    if (!given("--benchmark_enable_random_interleaving"))
+        rest.push_back(interleave.data());
     int restCount = static_cast<int>(rest.size());
     benchmark::Initialize(&restCount, rest.data());
     RatioReporter reporter;
