@@ -37,8 +37,10 @@ std::string RequestLog::line(const httplib::Request& request, const httplib::Res
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - startTime).count();
     char timing[32];
     std::snprintf(timing, sizeof timing, "%.2fms", ms);
-    std::string text = printable(request.method) + " " + printable(request.path) + " " +
-                       std::to_string(response.status) + " " + timing;
+    // A path no route serves is whatever the client sent, a token pasted into it as well: it stays out.
+    const std::string path = response.status == 404 ? "(unknown path)" : printable(request.path);
+    std::string text =
+        printable(request.method) + " " + path + " " + std::to_string(response.status) + " " + timing;
     if (!requestNote.empty())
         text += " " + requestNote;
     requestNote.clear();

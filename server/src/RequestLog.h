@@ -5,8 +5,9 @@
 
 namespace rovix::server {
 
-// The one log line of each request: method, path, status, time taken, and what the endpoint noted (a message
-// id and its result, a refusal's reason). Endpoints never note tokens, documents or names.
+// The one log line of each request: method, path (of a route: an unknown one is left out), status, time
+// taken, and what the endpoint noted (a message id and its result, a refusal's reason). Endpoints never note
+// tokens, documents or names.
 class RequestLog {
 public:
     // Called before routing, on the worker that serves the request.

@@ -92,6 +92,9 @@ TEST_F(DeviceSignInTest, TokensDeviceIdsAndDocumentsAreNeitherStoredInTheClearNo
         save(player, R"({"level_easy":1,"level_normal":1,"level_hard":1,"plyaerName":["secret-value"]})");
     EXPECT_EQ(wrongType.code(), "3");
     EXPECT_EQ(send({player.playerId, "Dee", "secret-message-id", ""}, player.token).code(), "1");
+    auto pasted = client().Get("/leaderboards/" + player.token);
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(pasted->status, 404);
 
     const std::string stored = databaseBytes();
     EXPECT_EQ(stored.find(player.token), std::string::npos);
