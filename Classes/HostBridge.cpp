@@ -6,6 +6,7 @@
 
 #include "engine/ActionInstant.h"
 #include "engine/Director.h"
+#include "engine/Log.h"
 
 #include <string>
 
@@ -14,9 +15,15 @@ namespace {
 Host g_nullHost;
 Host* g_host = nullptr;
 
-// Runs `task` now when on the frame-loop thread, otherwise on the next frame.
+// Runs `task` now when on the frame-loop thread, otherwise on the next frame. The platform calls back only
+// while its frame loop runs (the Android renderer holds a gate for that); a callback that still comes when
+// there is none is dropped, rather than making a frame loop on the caller's thread.
 template <class Task> void onFrameThread(Task task) {
-    engine::Director* director = engine::Director::getInstance();
+    engine::Director* director = engine::Director::peekInstance();
+    if (!director) {
+        engine::log("host callback without a running game: dropped");
+        return;
+    }
     if (director->isFrameThread())
         task();
     else

@@ -4,6 +4,8 @@
 #include "Host.h"
 #include "HostBridge.h"
 
+#include "engine/Director.h"
+
 #include <gtest/gtest.h>
 
 using rovix::test::GameHarness;
@@ -18,6 +20,15 @@ TEST(HostBridge, AHostWithoutTheMethodsDoesNothingAndAnswersFalse) {
     setHost(nullptr);
     EXPECT_FALSE(isSignInGoogle()); // no host at all answers the same
     EXPECT_EQ(getHost()->getServerToken(), "");
+}
+
+TEST(HostBridge, CallbacksWithoutARunningGameAreDropped) {
+    ASSERT_EQ(engine::Director::peekInstance(), nullptr);
+    hostSetChin(12);
+    hostSignIn("player", "name");
+    hostSignOut();
+    EXPECT_EQ(engine::Director::peekInstance(), nullptr)
+        << "a late callback never makes a frame loop of its own";
 }
 
 TEST(HostBridge, CallsReachTheHostWithTheirArguments) {
