@@ -365,50 +365,60 @@ TEST_F(ResourceTreeTest, WatchButtonsSitOnThePlainFaceOfEverySkin) {
         {"watchbody_btn_smartwatch", false, 154, 1172}, {"watchbody_btn_options", true, -120, 820},
         {"watchbody_btn_itemshop", true, -120, 584},    {"watchbody_btn_gamecenter", false, 114, 820},
         {"watchbody_btn_share", false, 114, 590}};
+    std::vector<SurfacePtr> lefts, rights;
     for (int skin = 0; skin <= 4; ++skin) {
         const std::string base = fmt("BigImage/BigImageWatchFace/watchbody_%02d_", skin);
-        SurfacePtr left = file(base + "left.png"), right = file(base + "right.png");
-        ASSERT_TRUE(left && right);
-        for (const auto& button : buttons) {
-            SCOPED_TRACE(fmt("skin %d ", skin) + button.name);
-            const SDL_Surface* body = button.onRight ? right.get() : left.get();
-            SurfacePtr pixels = framePixels(std::string(button.name) + ".png");
-            // Top-left corner of the button on the body, in the body's rows from the top.
+        lefts.push_back(file(base + "left.png"));
+        rights.push_back(file(base + "right.png"));
+        ASSERT_TRUE(lefts.back() && rights.back());
+    }
+    for (const auto& button : buttons) {
+        SCOPED_TRACE(button.name);
+        // What the button draws, widened by the margin: a mask over the frame grown by the margin on
+        // every side, widened along the rows and then along the columns.
+        SurfacePtr pixels = framePixels(std::string(button.name) + ".png");
+        const int w = pixels->w + 2 * kMargin, h = pixels->h + 2 * kMargin;
+        std::vector<char> drawn(static_cast<size_t>(w) * h, 0), rows(drawn.size(), 0),
+            region(drawn.size(), 0);
+        for (int y = 0; y < pixels->h; ++y)
+            for (int x = 0; x < pixels->w; ++x)
+                drawn[static_cast<size_t>(y + kMargin) * w + x + kMargin] = alphaAt(pixels.get(), x, y) != 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int d = -kMargin; d <= kMargin && !rows[static_cast<size_t>(y) * w + x]; ++d)
+                    rows[static_cast<size_t>(y) * w + x] =
+                        x + d >= 0 && x + d < w && drawn[static_cast<size_t>(y) * w + x + d];
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int d = -kMargin; d <= kMargin && !region[static_cast<size_t>(y) * w + x]; ++d)
+                    region[static_cast<size_t>(y) * w + x] =
+                        y + d >= 0 && y + d < h && rows[static_cast<size_t>(y + d) * w + x];
+        auto inRegion = [&](int x, int y) {
+            return x < w && y < h && region[static_cast<size_t>(y) * w + x];
+        };
+
+        for (int skin = 0; skin <= 4; ++skin) {
+            SCOPED_TRACE(fmt("skin %d", skin));
+            const SDL_Surface* body = button.onRight ? rights[skin].get() : lefts[skin].get();
+            // Body position of the region's top-left corner, in the body's rows from the top.
             const int cx = button.onRight ? body->w + button.x : button.x;
-            const int x0 = cx - pixels->w / 2, y0 = body->h - button.y - pixels->h / 2;
-            // The body pixels the button covers, widened by the margin.
-            std::vector<bool> covered(static_cast<size_t>(body->w) * body->h, false);
-            bool inside = true;
-            for (int y = 0; y < pixels->h; ++y)
-                for (int x = 0; x < pixels->w; ++x) {
-                    if (alphaAt(pixels.get(), x, y) == 0)
-                        continue;
-                    for (int dy = -kMargin; dy <= kMargin; ++dy)
-                        for (int dx = -kMargin; dx <= kMargin; ++dx) {
-                            const int bx = x0 + x + dx, by = y0 + y + dy;
-                            if (bx < 0 || by < 0 || bx >= body->w || by >= body->h)
-                                inside = false;
-                            else
-                                covered[static_cast<size_t>(by) * body->w + bx] = true;
-                        }
-                }
-            EXPECT_TRUE(inside) << "reaches past the edge of its picture";
-            auto isCovered = [&](int x, int y) {
-                return x < body->w && y < body->h && covered[static_cast<size_t>(y) * body->w + x];
-            };
+            const int x0 = cx - pixels->w / 2 - kMargin, y0 = body->h - button.y - pixels->h / 2 - kMargin;
+            ASSERT_TRUE(x0 >= 0 && y0 >= 0 && x0 + w <= body->w && y0 + h <= body->h)
+                << "reaches past the edge of its picture";
             int faults = 0;
-            for (int y = 0; y < body->h && faults < 3; ++y)
-                for (int x = 0; x < body->w && faults < 3; ++x) {
-                    if (!isCovered(x, y))
+            for (int y = 0; y < h && faults < 3; ++y)
+                for (int x = 0; x < w && faults < 3; ++x) {
+                    if (!inRegion(x, y))
                         continue;
-                    if (alphaAt(body, x, y) != 255) {
-                        ADD_FAILURE() << "body not opaque at (" << x << ", " << y << ")";
+                    if (alphaAt(body, x0 + x, y0 + y) != 255) {
+                        ADD_FAILURE() << "body not opaque at (" << x0 + x << ", " << y0 + y << ")";
                         ++faults;
                     }
                     for (const auto& [nx, ny] : {std::pair{x + 1, y}, std::pair{x, y + 1}})
-                        if (isCovered(nx, ny) && channelStep(body, x, y, nx, ny) > kMaxStep) {
-                            ADD_FAILURE()
-                                << "an edge of the body under the button at (" << x << ", " << y << ")";
+                        if (inRegion(nx, ny) &&
+                            channelStep(body, x0 + x, y0 + y, x0 + nx, y0 + ny) > kMaxStep) {
+                            ADD_FAILURE() << "an edge of the body under the button at (" << x0 + x << ", "
+                                          << y0 + y << ")";
                             ++faults;
                         }
                 }
