@@ -6,11 +6,16 @@
 #include "HostBridge.h"
 #include "LocalizedString.h"
 #include "Option.h"
+#include "Request.h"
 #include "User.h"
 
 #include "engine/ActionInstant.h"
+#include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/OffscreenView.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+#include "engine/UserDefault.h"
 #include "engine/View.h"
 
 #include <array>
@@ -93,6 +98,22 @@ float getScreenScale(const engine::Size& designSize, bool compute) {
 }
 
 GameApp::GameApp() = default;
+
+void GameApp::tearDown() {
+    Request::cancelAll();
+    engine::Director::destroyInstance();
+    if (g_baseData) {
+        g_baseData->release();
+        g_baseData = nullptr;
+    }
+    g_playerId.reset();
+    g_playerName.reset();
+    engine::SpriteFrameCache::destroyInstance();
+    engine::TextureCache::destroyInstance();
+    engine::AudioEngine::destroyInstance();
+    engine::UserDefault::getInstance()->flush();
+    engine::UserDefault::destroyInstance();
+}
 
 GameApp::~GameApp() {
     engine::Director* director = engine::Director::peekInstance();

@@ -46,6 +46,11 @@ public:
     virtual void onSignIn(const char* playerId, const char* playerName);
     virtual void onSignOut();
 
+    // Gives back what the game's globals and the engine's singletons hold (requests, frame loop, catalog,
+    // player, sheets, textures, sound, settings written out), in an order where nothing outlives what it
+    // uses. The platform calls it once its frame loop has ended, before the application object goes.
+    static void tearDown();
+
 private:
     std::optional<long> _seed;
     std::unique_ptr<engine::View> _ownView; // made at launch only when the platform installed none

@@ -12,7 +12,6 @@
 #include "ViewWithoutInput.h"
 #include "WindowDesktopActions.h"
 
-#include "BaseData.h"
 #include "GameApp.h"
 #include "GameScene.h"
 #include "HostBridge.h"
@@ -25,8 +24,6 @@
 #include "engine/Log.h"
 #include "engine/OffscreenView.h"
 #include "engine/SdlWindowView.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
 #include "engine/UserDefault.h"
 
 #include <atomic>
@@ -94,20 +91,8 @@ std::string withTrailingSlash(std::string url) {
 // Everything the game's globals and the engine's singletons hold, given back in an order where nothing
 // outlives what it uses.
 void takeDownGame(DesktopHost& host) {
-    Request::cancelAll();
     host.discardRequests();
-    engine::Director::destroyInstance();
-    if (g_baseData) {
-        g_baseData->release();
-        g_baseData = nullptr;
-    }
-    g_playerId.reset();
-    g_playerName.reset();
-    engine::SpriteFrameCache::destroyInstance();
-    engine::TextureCache::destroyInstance();
-    engine::AudioEngine::destroyInstance();
-    engine::UserDefault::getInstance()->flush();
-    engine::UserDefault::destroyInstance();
+    GameApp::tearDown();
     engine::FileUtils::destroyInstance();
     engine::Clock::useRealTime();
     setHost(nullptr);

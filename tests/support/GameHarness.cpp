@@ -16,8 +16,6 @@
 #include "engine/HttpClient.h"
 #include "engine/Node.h"
 #include "engine/OffscreenView.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
 #include "engine/UserDefault.h"
 
 #include <chrono>
@@ -43,21 +41,10 @@ GameHarness::GameHarness(HarnessOptions options) : _options(std::move(options)) 
 }
 
 GameHarness::~GameHarness() {
-    Request::cancelAll();
-    engine::Director::destroyInstance();
-    if (g_baseData) {
-        g_baseData->release();
-        g_baseData = nullptr;
-    }
-    g_playerId.reset();
-    g_playerName.reset();
+    GameApp::tearDown();
     g_showedSplash = false;
     g_chin = 0;
     _app.reset();
-    engine::SpriteFrameCache::destroyInstance();
-    engine::TextureCache::destroyInstance();
-    engine::AudioEngine::destroyInstance();
-    engine::UserDefault::destroyInstance();
     engine::FileUtils::destroyInstance();
     engine::Clock::useRealTime();
     setHost(nullptr);

@@ -7,16 +7,12 @@
 
 #include "RendererNatives.h"
 
-#include "BaseData.h"
 #include "GameApp.h"
-#include "Request.h"
 
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/SdlWindowView.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
 #include "engine/UserDefault.h"
 
 #include <SDL.h>
@@ -46,17 +42,7 @@ int SDLCALL watchLifecycle(void*, SDL_Event* event) {
 // Requests and callbacks end before the frame loop goes, the caches and the settings after it.
 void takeDownGame() {
     rovix::android::closeRendererCallbacks();
-    Request::cancelAll();
-    engine::Director::destroyInstance();
-    if (g_baseData) {
-        g_baseData->release();
-        g_baseData = nullptr;
-    }
-    engine::SpriteFrameCache::destroyInstance();
-    engine::TextureCache::destroyInstance();
-    engine::AudioEngine::destroyInstance();
-    engine::UserDefault::getInstance()->flush();
-    engine::UserDefault::destroyInstance();
+    GameApp::tearDown();
 }
 
 } // namespace
