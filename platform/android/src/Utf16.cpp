@@ -10,9 +10,9 @@ bool isSurrogate(char32_t c) {
     return c >= 0xD800 && c <= 0xDFFF;
 }
 
-// Decodes the code point that starts at text[pos] and moves pos past it. A byte that breaks a sequence
-// is not consumed: it starts the next one.
-char32_t decodeUtf8(const std::string& text, size_t& pos) {
+} // namespace
+
+char32_t decodeUtf8(const std::string& text, size_t& pos, Utf8Form form) {
     const auto byteAt = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byteAt(pos++);
     if (lead < 0x80)
@@ -40,10 +40,24 @@ char32_t decodeUtf8(const std::string& text, size_t& pos) {
             return kReplacement;
         value = (value << 6) | (byteAt(pos++) & 0x3F);
     }
-    if (value < smallest || value > 0x10FFFF || isSurrogate(value))
+    if (form == Utf8Form::Modified && lead == 0xC0 && value == 0)
+        return 0;
+    if (value < smallest || value > 0x10FFFF || (form == Utf8Form::Standard && isSurrogate(value)))
         return kReplacement;
     return value;
 }
+
+void appendUtf16(std::u16string& out, char32_t c) {
+    if (c < 0x10000) {
+        out += static_cast<char16_t>(c);
+    } else {
+        const char32_t offset = c - 0x10000;
+        out += static_cast<char16_t>(0xD800 + (offset >> 10));
+        out += static_cast<char16_t>(0xDC00 + (offset & 0x3FF));
+    }
+}
+
+namespace {
 
 void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -69,16 +83,8 @@ std::u16string utf8ToUtf16(const std::string& utf8) {
     std::u16string out;
     out.reserve(utf8.size());
     size_t pos = 0;
-    while (pos < utf8.size()) {
-        const char32_t c = decodeUtf8(utf8, pos);
-        if (c < 0x10000) {
-            out += static_cast<char16_t>(c);
-        } else {
-            const char32_t offset = c - 0x10000;
-            out += static_cast<char16_t>(0xD800 + (offset >> 10));
-            out += static_cast<char16_t>(0xDC00 + (offset & 0x3FF));
-        }
-    }
+    while (pos < utf8.size())
+        appendUtf16(out, decodeUtf8(utf8, pos, Utf8Form::Standard));
     return out;
 }
 
