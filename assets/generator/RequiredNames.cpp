@@ -1,8 +1,5 @@
 #include "RequiredNames.h"
 
-#include "Artwork.h"
-#include "GenError.h"
-
 #include <cstdio>
 
 namespace assetgen {
@@ -156,27 +153,6 @@ std::vector<std::string> RequiredNames::files() {
         names.push_back(std::string("Sound/") + sound);
     }
     return names;
-}
-
-void RequiredNames::check(const Artwork& art) {
-    std::string missing;
-    for (const std::string& frame : frames()) {
-        bool found = false;
-        for (const SpriteSheet& sheet : art.sheets) {
-            found = found || sheet.frames().count(frame) > 0;
-        }
-        if (!found) {
-            missing += " frame " + frame + ";";
-        }
-    }
-    for (const std::string& file : files()) {
-        if (!art.tree.has(file)) {
-            missing += " file " + file + ";";
-        }
-    }
-    if (!missing.empty()) {
-        throw GenError("required names are missing:" + missing);
-    }
 }
 
 } // namespace assetgen

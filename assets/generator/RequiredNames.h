@@ -5,15 +5,12 @@
 
 namespace assetgen {
 
-struct Artwork;
-
 // Every picture and sound the game asks for by name: sprite-sheet frames (the three pictures of every
-// button image name included) and files of the resource tree.
+// button image name included) and files of the resource tree. The generator checks its artwork against
+// these and the tests of the resource tree walk them, so this file depends on nothing else.
 struct RequiredNames {
     static std::vector<std::string> frames();
     static std::vector<std::string> files();
-    // Throws GenError listing what the artwork lacks.
-    static void check(const Artwork& art);
 };
 
 } // namespace assetgen

@@ -15,7 +15,7 @@
 #include "MenuArt.h"
 #include "NoticeArt.h"
 #include "PopupArt.h"
-#include "RequiredNames.h"
+#include "RequiredNamesCheck.h"
 #include "ResourceTree.h"
 #include "RoadsideArt.h"
 #include "Sounds.h"
@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
         assetgen::Sounds::write(tree);
         assetgen::writeFonts(tree, options.font, options.fallbacks);
         assetgen::StringsFiles::write(tree, options.strings);
-        assetgen::RequiredNames::check(art);
+        assetgen::checkRequiredNames(art);
         if (!options.contactSheet.empty()) {
             assetgen::ContactSheet::write(art, options.contactSheet);
         }

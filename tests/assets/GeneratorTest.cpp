@@ -5,6 +5,7 @@
 #include "GenError.h"
 #include "PlistWriter.h"
 #include "RequiredNames.h"
+#include "RequiredNamesCheck.h"
 #include "SheetIndex.h"
 #include "SheetPacker.h"
 #include "StringsFiles.h"
@@ -150,7 +151,7 @@ TEST(RequiredNamesCheck, NamesWhatTheArtworkLacks) {
         if (file != lackingFile)
             tree.writeText(file, "x");
     try {
-        assetgen::RequiredNames::check(art);
+        assetgen::checkRequiredNames(art);
         ADD_FAILURE() << "accepted";
     } catch (const assetgen::GenError& error) {
         EXPECT_EQ(std::string(error.what()),
@@ -158,7 +159,7 @@ TEST(RequiredNamesCheck, NamesWhatTheArtworkLacks) {
     }
     art.sheet(1).add(lackingFrame, assetgen::Canvas(1, 1));
     tree.writeText(lackingFile, "x");
-    EXPECT_NO_THROW(assetgen::RequiredNames::check(art));
+    EXPECT_NO_THROW(assetgen::checkRequiredNames(art));
     fs::remove_all(dir);
 }
 

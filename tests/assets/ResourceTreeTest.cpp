@@ -1,6 +1,7 @@
 // The generated resource tree against the names and the fixed layout the game uses: every frame and
 // file name, the sheets' property lists, and the sizes that make the dial, the watch body and the
 // strip under the dial fit.
+#include "RequiredNames.h"
 #include "SheetIndex.h"
 #include "StringsTable.h"
 #include "TestPaths.h"
@@ -19,117 +20,6 @@ std::string fmt(const char* pattern, int a, int b = 0, int c = 0) {
     char text[96];
     std::snprintf(text, sizeof text, pattern, a, b, c);
     return text;
-}
-
-// Frame names the game asks the sprite sheets for.
-std::vector<std::string> requiredFrames() {
-    std::vector<std::string> names = {"dot.png",
-                                      "delete_car_line.png",
-                                      "bar_division.png",
-                                      "alam_item_noitem.png",
-                                      "bg_normal.png",
-                                      "bg_backlight.png",
-                                      "interface.png",
-                                      "flash.png",
-                                      "speed_max.png",
-                                      "level_box.png",
-                                      "ranking_easy.png",
-                                      "ranking_normal.png",
-                                      "ranking_hard.png",
-                                      "signal_ready.png",
-                                      "signal_start.png",
-                                      "pressanykeystart.png",
-                                      "option_sound_none.png",
-                                      "option_cursor.png",
-                                      "option_backlight_on.png",
-                                      "option_backlight_off.png",
-                                      "option_alwaysonlcd_on.png",
-                                      "option_alwaysonlcd_off.png",
-                                      "option_mode_easy.png",
-                                      "option_mode_normal.png",
-                                      "option_mode_hard.png",
-                                      "option_exit_ok.png",
-                                      "option_options.png",
-                                      "ranking_txt.png",
-                                      "ranking_kmh.png",
-                                      "rate_ratethisapp.png",
-                                      "rate_nothanks.png",
-                                      "rate_subject.png",
-                                      "num_time_am.png",
-                                      "num_time_pm.png",
-                                      "num_time_sec.png",
-                                      "num_countdown_sec.png",
-                                      "num_small_comma.png",
-                                      "num_small_km.png",
-                                      "alam_infinity.png",
-                                      "alam_battery_full.png",
-                                      "alam_battery_charging.png",
-                                      "alam_life.png",
-                                      "itemshop_tag_used.png",
-                                      "itemshop_btn_left.png",
-                                      "itemshop_btn_right.png",
-                                      "itemshop_equipment_blackline.png",
-                                      "itemshop_equipment_subject.png"};
-    for (int t = 0; t <= 1; ++t)
-        for (int r = 0; r <= 3; ++r)
-            for (int f = 0; f <= 1; ++f)
-                names.push_back(fmt("car_%d_%d_%d.png", t, r, f));
-    for (const char* stem :
-         {"notice_great", "notice_awesome", "notice_crazy", "notice_ohgod", "notice_levelup"})
-        for (int r = 0; r <= 3; ++r)
-            names.push_back(stem + fmt("_%d.png", r));
-    for (int i = 0; i <= 10; ++i)
-        names.push_back(fmt("speedgage_%02d.png", i));
-    for (int i = 0; i <= 3; ++i)
-        names.push_back(fmt("signal_lamp_%d.png", i));
-    for (int i = 1; i <= 3; ++i)
-        names.push_back(fmt("signal_%d.png", i));
-    for (int i = 0; i <= 4; ++i) {
-        names.push_back(fmt("loading_%d.png", i));
-        names.push_back(fmt("option_sound_%d.png", i));
-    }
-    for (int i = 1; i <= 5; ++i)
-        names.push_back(fmt("ranking_%d.png", i));
-    for (int i = 0; i <= 9; ++i)
-        for (const char* family : {"num_small_%d.png", "num_time_%d.png", "num_countdown_%d.png"})
-            names.push_back(fmt(family, i));
-    for (int i = 0; i <= 14; ++i) {
-        names.push_back(fmt("alam_item_%02d.png", i));
-        names.push_back(fmt("itemshop_item_%02d.png", i));
-    }
-    for (const char* stem :
-         {"notice_txt", "lowbattery_txt_lowbattery", "exitgame_txt_exitgame", "google_txt_login"})
-        for (int i = 0; i <= 1; ++i)
-            names.push_back(stem + fmt("_%d.png", i));
-    for (const char* button :
-         {"watchbody_btn_left", "watchbody_btn_right", "watchbody_btn_smartwatch", "watchbody_btn_options",
-          "watchbody_btn_itemshop", "watchbody_btn_gamecenter", "watchbody_btn_share", "btn_freelife",
-          "itemshop_btn_buy", "itemshop_btn_use", "itemshop_btn_exit", "itemshop_btn_itemshop",
-          "exitgame_btn_exit", "exitgame_btn_cancel", "exitgame_btn_rate", "exitgame_btn_yes"})
-        for (const char* suffix : {".png", "_sel.png", "_dis.png"})
-            names.push_back(button + std::string(suffix));
-    return names;
-}
-
-// Files the game loads by path.
-std::vector<std::string> requiredFiles() {
-    std::vector<std::string> names = {
-        "Splash/logo_tandora_color.png", "BigImage/BaseBG/bg_big.jpg",
-        "BigImage/Watchface/broken.png", "BigImage/Title/logo_tandora_1color.png",
-        "BigImage/Title/logo_rovix.png", "Fonts/AndroidClock.ttf"};
-    for (int skin = 0; skin <= 4; ++skin)
-        for (const char* part : {"left", "middle", "right"})
-            names.push_back(fmt("BigImage/BigImageWatchFace/watchbody_%02d_", skin) + part + ".png");
-    for (int style = 0; style <= 7; ++style)
-        for (int frame = 0; frame <= 1; ++frame)
-            names.push_back(fmt("BigImage/Background/line_%d_%d.png", style, frame));
-    for (const char* banner : {"btn_promo_dialface", "btn_promo_lcdwrist"})
-        for (const char* suffix : {".png", "_sel.png", "_dis.png"})
-            names.push_back(std::string("BigImage/banner/") + banner + suffix);
-    for (const char* sound : {"bgm_title", "bgm_game_0", "bgm_ranking", "fx_signal", "fx_gameover",
-                              "fx_move_cursor", "fx_select_cursor"})
-        names.push_back(std::string("Sound/") + sound + ".mp3");
-    return names;
 }
 
 class ResourceTreeTest : public ::testing::Test {
@@ -229,7 +119,7 @@ TEST_F(ResourceTreeTest, EverySheetIsAFormat2PlistWithPackedFramesInsideItsTextu
 }
 
 TEST_F(ResourceTreeTest, EveryFrameNameTheGameUsesIsOnExactlyOneSheet) {
-    for (const std::string& name : requiredFrames()) {
+    for (const std::string& name : assetgen::RequiredNames::frames()) {
         int sheetsWithIt = 0;
         for (const Sheet& sheet : *sheets_)
             sheetsWithIt += static_cast<int>(sheet.frames.count(name));
@@ -238,11 +128,13 @@ TEST_F(ResourceTreeTest, EveryFrameNameTheGameUsesIsOnExactlyOneSheet) {
 }
 
 TEST_F(ResourceTreeTest, EveryFileTheGameLoadsExistsAndDecodes) {
-    for (const std::string& name : requiredFiles()) {
+    for (const std::string& name : assetgen::RequiredNames::files()) {
         SCOPED_TRACE(name);
         const std::string path = *root_ + "/" + name;
         ASSERT_TRUE(std::filesystem::is_regular_file(path));
-        EXPECT_GT(std::filesystem::file_size(path), 100u);
+        // Pictures, sounds, fonts and sheets are never this small; the fallback font list may be.
+        EXPECT_GT(std::filesystem::file_size(path),
+                  std::filesystem::path(name).extension() == ".txt" ? 0u : 100u);
         if (name.find(".png") != std::string::npos || name.find(".jpg") != std::string::npos) {
             EXPECT_TRUE(file(name));
         }
