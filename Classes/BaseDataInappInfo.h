@@ -10,12 +10,13 @@
 class InappInfo;
 
 // The item catalog: up to 15 entries, fetched from the game server.
-class BaseDataInappInfo : public engine::Ref {
+class BaseDataInappInfo : public RequestSender {
 public:
     static BaseDataInappInfo* allocObject();
 
     void request();
-    void onResponse(Request* request, int result, const std::string& message, const ResponseRows* data);
+    void onResponse(Request* request, int result, const std::string& message,
+                    const ResponseRows* data) override;
 
     bool isResponsed() const { return _answered; }
     // True when there are no entries or every entry has its title.

@@ -1,26 +1,13 @@
 #pragma once
 
-#include "Request.h"
+#include "MsgGameData.h"
 
-#include "engine/Ref.h"
-
-#include <string>
-
-// One "getLoadGameData" exchange with the game server; its request keeps it alive until the answer.
-class MsgLoadGameData : public engine::Ref {
+// "getLoadGameData": the player's stored record, handed to the player object.
+class MsgLoadGameData : public MsgGameData {
 public:
     static void sendMessage(const char* msgId, const char* sendData);
 
-    void initObject(const char* msgId, const char* sendData);
-    void request();
-    void onResponse(Request* request, int result, const std::string& message, const ResponseRows* data);
-
-    const std::string& getMsgId() const { return _msgId; }
-    const std::string& getSendData() const { return _sendData; }
-
 private:
     MsgLoadGameData() = default;
-
-    std::string _msgId;
-    std::string _sendData;
+    void onAnswer(int result, const ResponseRows* data) override;
 };

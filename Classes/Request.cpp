@@ -1,12 +1,9 @@
 #include "Request.h"
 
-#include "BaseDataInappInfo.h"
 #include "GameApp.h"
 #include "GameScene.h"
 #include "Host.h"
 #include "HostBridge.h"
-#include "MsgLoadGameData.h"
-#include "MsgSaveGameData.h"
 #include "UtilFunc.h"
 
 #include "engine/ActionInstant.h"
@@ -135,7 +132,7 @@ bool Request::parseEnvelope(const std::string& json, int& result, std::string& m
     return true;
 }
 
-Request* Request::requestMsg(Ref* sender, const char* msgId, const char* sendData) {
+Request* Request::requestMsg(RequestSender* sender, const char* msgId, const char* sendData) {
     auto* request = new Request(); // its own reference lasts until it has answered
     request->_sender = sender;
     request->_msgId = msgId ? msgId : "";
@@ -220,15 +217,6 @@ void Request::onResponse(HttpClient* client, const HttpResponse* response, bool 
 }
 
 void Request::onResponseToSender(int result, const std::string& message, const ResponseRows* data) {
-    Ref* sender = _sender.get();
-    if (_msgId == "getBaseInappInfo") {
-        if (auto* catalog = dynamic_cast<BaseDataInappInfo*>(sender))
-            catalog->onResponse(this, result, message, data);
-    } else if (_msgId == "getLoadGameData") {
-        if (auto* load = dynamic_cast<MsgLoadGameData*>(sender))
-            load->onResponse(this, result, message, data);
-    } else if (_msgId == "saveGameData") {
-        if (auto* save = dynamic_cast<MsgSaveGameData*>(sender))
-            save->onResponse(this, result, message, data);
-    }
+    if (_sender)
+        _sender->onResponse(this, result, message, data);
 }

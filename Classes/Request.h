@@ -26,12 +26,21 @@ enum {
     RESULT_LOCAL_TIMEOUT = 998,
 };
 
+class Request;
+
+// What sends a message to the game server; it receives the answer of each request it sends.
+class RequestSender : public engine::Ref {
+public:
+    virtual void onResponse(Request* request, int result, const std::string& message,
+                            const ResponseRows* data) = 0;
+};
+
 // One message to the game server: a form POST of the message id and its JSON text; the answer is Base64
 // text of a JSON envelope. The request keeps itself and its sender alive until it has answered the sender,
 // either with the server's answer or, after more than 20 one-second checks, with a local timeout.
 class Request : public engine::Ref {
 public:
-    static Request* requestMsg(engine::Ref* sender, const char* msgId, const char* sendData);
+    static Request* requestMsg(RequestSender* sender, const char* msgId, const char* sendData);
 
     // The HTTP client's answer (client and response given) or the local timeout (both null, flag set).
     void onResponse(engine::HttpClient* client, const engine::HttpResponse* response, bool localTimeout);
@@ -64,7 +73,7 @@ private:
     ~Request() override;
     void stopTimeoutCheck();
 
-    engine::RefPtr<engine::Ref> _sender;
+    engine::RefPtr<RequestSender> _sender;
     std::string _msgId;
     float _elapsed = 0;
     bool _answered = false;
