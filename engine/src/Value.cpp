@@ -103,18 +103,7 @@ bool Value::asBool() const {
 }
 
 int Value::asInt() const {
-    switch (_type) {
-    case Type::Boolean:
-        return _bool ? 1 : 0;
-    case Type::Integer:
-        return _int;
-    case Type::Double:
-        return clampToInt(_double);
-    case Type::String:
-        return clampToInt(parseDouble(_string));
-    default:
-        return 0;
-    }
+    return _type == Type::Integer ? _int : clampToInt(asDouble());
 }
 
 float Value::asFloat() const {

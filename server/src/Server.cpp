@@ -63,6 +63,8 @@ public:
 
 private:
     bool fail(const std::string& reason);
+    // Stops serving and closes the database; the listener thread must have ended.
+    void releaseParts();
     void route();
 
     ServerOptions options_;
@@ -79,13 +81,17 @@ private:
 bool Server::Impl::fail(const std::string& reason) {
     error = reason;
     logger_.line(reason);
+    releaseParts();
+    return false;
+}
+
+void Server::Impl::releaseParts() {
     http_.reset();
     gameRequests_.reset();
     signIn_.reset();
     leaderboard_.reset();
     storage_.reset();
     catalog_.reset();
-    return false;
 }
 
 bool Server::Impl::start() {
@@ -194,12 +200,7 @@ void Server::Impl::stop() {
         return;
     http_->stop();
     listener_.join();
-    http_.reset();
-    gameRequests_.reset();
-    signIn_.reset();
-    leaderboard_.reset();
-    storage_.reset();
-    catalog_.reset();
+    releaseParts();
     running = false;
     logger_.line("stopped");
 }
