@@ -1,5 +1,5 @@
 // The decoded answer envelope of the game server.
-#include "Request.h"
+#include "data/Request.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Strings files come from the resource tree and may hold any bytes.
-#include "LocalizedString.h"
+#include "app/LocalizedString.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,10 +2,10 @@
 
 #include "InputRouter.h"
 
-#include "GameApp.h"
-#include "GameScene.h"
-#include "HostBridge.h"
-#include "User.h"
+#include "app/GameApp.h"
+#include "app/HostBridge.h"
+#include "data/User.h"
+#include "scene/GameScene.h"
 
 namespace rovix::desktop {
 

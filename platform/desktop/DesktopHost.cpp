@@ -2,7 +2,7 @@
 
 #include "DesktopActions.h"
 
-#include "HostBridge.h"
+#include "app/HostBridge.h"
 
 #include "engine/HttpClient.h"
 #include "engine/Log.h"

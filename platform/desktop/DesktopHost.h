@@ -2,7 +2,7 @@
 
 #include "HostStateFile.h"
 
-#include "Host.h"
+#include "app/Host.h"
 
 #include <nlohmann/json.hpp>
 

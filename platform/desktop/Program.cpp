@@ -12,10 +12,10 @@
 #include "ViewWithoutInput.h"
 #include "WindowDesktopActions.h"
 
-#include "GameApp.h"
-#include "GameScene.h"
-#include "HostBridge.h"
-#include "Request.h"
+#include "app/GameApp.h"
+#include "app/HostBridge.h"
+#include "data/Request.h"
+#include "scene/GameScene.h"
 
 #include "engine/AudioEngine.h"
 #include "engine/Clock.h"

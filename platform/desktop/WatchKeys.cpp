@@ -1,7 +1,7 @@
 #include "WatchKeys.h"
 
-#include "GameScene.h"
-#include "UI_Watch.h"
+#include "scene/GameScene.h"
+#include "watch/UI_Watch.h"
 
 namespace rovix::desktop {
 

@@ -6,8 +6,8 @@
 #include "JniHost.h"
 #include "RendererNatives.h"
 
-#include "GameApp.h"
-#include "HostBridge.h"
+#include "app/GameApp.h"
+#include "app/HostBridge.h"
 
 #include "engine/Director.h"
 

@@ -1,8 +1,8 @@
 // Every strings file read with the game's own parser gives every key the game looks up, with the
 // text that the file holds.
-#include "LocalizedString.h"
 #include "StringsTable.h"
 #include "TestPaths.h"
+#include "app/LocalizedString.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "RovixProcess.h"
 #include "TestPaths.h"
 
-#include "GameApp.h"
-#include "HostBridge.h"
+#include "app/GameApp.h"
+#include "app/HostBridge.h"
 
 #include "engine/Director.h"
 

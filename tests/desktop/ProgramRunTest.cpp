@@ -3,7 +3,7 @@
 #include "RovixProcess.h"
 #include "TestPaths.h"
 
-#include "GameScene.h"
+#include "scene/GameScene.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -4,12 +4,12 @@
 
 #include "GameHarness.h"
 
-#include "Config.h"
-#include "GameApp.h"
-#include "GameScene.h"
-#include "Option.h"
-#include "UI_Watch.h"
-#include "User.h"
+#include "app/GameApp.h"
+#include "data/User.h"
+#include "run/Config.h"
+#include "scene/GameScene.h"
+#include "screens/Option.h"
+#include "watch/UI_Watch.h"
 
 #include "engine/UserDefault.h"
 

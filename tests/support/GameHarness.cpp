@@ -2,12 +2,12 @@
 
 #include "TestPaths.h"
 
-#include "BaseData.h"
-#include "GameApp.h"
-#include "GameScene.h"
-#include "HostBridge.h"
-#include "Request.h"
-#include "User.h"
+#include "app/GameApp.h"
+#include "app/HostBridge.h"
+#include "data/BaseData.h"
+#include "data/Request.h"
+#include "data/User.h"
+#include "scene/GameScene.h"
 
 #include "engine/AudioEngine.h"
 #include "engine/Clock.h"

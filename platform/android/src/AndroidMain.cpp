@@ -7,7 +7,7 @@
 
 #include "RendererNatives.h"
 
-#include "GameApp.h"
+#include "app/GameApp.h"
 
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Host.h"
+#include "app/Host.h"
 
 #include <jni.h>
 

@@ -7,7 +7,7 @@
 #include "JniHost.h"
 #include "RendererNatives.h"
 
-#include "HostBridge.h"
+#include "app/HostBridge.h"
 
 #include "engine/Log.h"
 

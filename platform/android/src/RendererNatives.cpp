@@ -2,7 +2,7 @@
 
 #include "JavaText.h"
 
-#include "HostBridge.h"
+#include "app/HostBridge.h"
 
 #include "engine/Log.h"
 

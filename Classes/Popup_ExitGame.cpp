@@ -1,9 +1,0 @@
-#include "Popup_ExitGame.h"
-
-#include "GameScene.h"
-
-Popup_ExitGame* Popup_ExitGame::allocObject() {
-    auto* popup = new Popup_ExitGame();
-    popup->initPopup(POPUP_EXIT_GAME);
-    return engine::autoreleased(popup);
-}

@@ -1,9 +1,0 @@
-#include "Popup_LowBattery.h"
-
-#include "GameScene.h"
-
-Popup_LowBattery* Popup_LowBattery::allocObject() {
-    auto* popup = new Popup_LowBattery();
-    popup->initPopup(POPUP_LOW_BATTERY);
-    return engine::autoreleased(popup);
-}

@@ -1,0 +1,78 @@
+#include "data/BaseDataInappInfo.h"
+
+#include "app/LocalizedString.h"
+#include "data/BaseData.h"
+#include "data/InappInfo.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// The leading decimal integer of a text; 0 when it has none.
+int leadingInt(const ResponseRow& row, const char* member) {
+    auto found = row.find(member);
+    if (found == row.end())
+        return 0;
+    return static_cast<int>(std::strtol(found->second.c_str(), nullptr, 10));
+}
+
+std::string text(const ResponseRow& row, const char* member) {
+    auto found = row.find(member);
+    return found == row.end() ? std::string() : found->second;
+}
+
+} // namespace
+
+BaseDataInappInfo* BaseDataInappInfo::allocObject() {
+    return engine::autoreleased(new BaseDataInappInfo());
+}
+
+void BaseDataInappInfo::request() {
+    Request::requestMsg(this, _msgId.c_str(), "");
+}
+
+void BaseDataInappInfo::onResponse(Request* request, int result, const std::string& message,
+                                   const ResponseRows* data) {
+    _answered = true;
+    if (result == 0) {
+        _entries.clear();
+        if (data) {
+            for (const ResponseRow& row : *data) {
+                _entries.emplace_back(InappInfo::allocObject(
+                    leadingInt(row, "index"), text(row, "id"), leadingInt(row, "display") == 1,
+                    leadingInt(row, "free") == 1, leadingInt(row, "type"), leadingInt(row, "infinity") == 1,
+                    leadingInt(row, "continue_count"), leadingInt(row, "count")));
+            }
+        }
+        applyLocalizedTexts();
+    }
+    if (g_baseData)
+        g_baseData->onResponse(result, _msgId);
+}
+
+void BaseDataInappInfo::applyLocalizedTexts() {
+    for (const auto& entry : _entries) {
+        char key[32];
+        std::snprintf(key, sizeof key, "item_title_%02d", entry->getIndex());
+        entry->setTitle(getLocalizedString(key));
+        std::snprintf(key, sizeof key, "item_desc_%02d", entry->getIndex());
+        entry->setDesc(getLocalizedString(key));
+        std::snprintf(key, sizeof key, "item_price_%02d", entry->getIndex());
+        entry->setPrice(getLocalizedString(key));
+    }
+}
+
+bool BaseDataInappInfo::isResponsedInappInfo() const {
+    for (const auto& entry : _entries)
+        if (!entry->getTitle())
+            return false;
+    return true;
+}
+
+InappInfo* BaseDataInappInfo::getInappInfo(long slot) const {
+    for (const auto& entry : _entries)
+        if (entry->getIndex() == slot)
+            return entry.get();
+    return nullptr;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "data/MsgGameData.h"
+
+// "getLoadGameData": the player's stored record, handed to the player object.
+class MsgLoadGameData : public MsgGameData {
+public:
+    static void sendMessage(const char* msgId, const char* sendData);
+
+private:
+    MsgLoadGameData() = default;
+    void onAnswer(int result, const ResponseRows* data) override;
+};

@@ -1,0 +1,222 @@
+#include "data/Request.h"
+
+#include "UtilFunc.h"
+#include "app/GameApp.h"
+#include "app/Host.h"
+#include "app/HostBridge.h"
+#include "scene/GameScene.h"
+
+#include "engine/ActionInstant.h"
+#include "engine/ActionInterval.h"
+#include "engine/HttpClient.h"
+#include "engine/Log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <memory>
+#include <unordered_map>
+
+#ifndef ROVIX_SERVER_URL
+#define ROVIX_SERVER_URL ""
+#endif
+
+using namespace engine;
+
+namespace {
+
+std::string g_serverUrl = ROVIX_SERVER_URL;
+std::unique_ptr<HttpClient> g_client;
+// Requests still waiting for their answer, by serial: an HTTP answer for a request that has already
+// answered (or died) finds nothing here and is ignored.
+std::unordered_map<uint64_t, Request*> g_waiting;
+uint64_t g_nextSerial = 1;
+
+constexpr long kConnectTimeoutSeconds = 5;
+constexpr long kReadTimeoutSeconds = 20;
+constexpr float kLocalTimeoutSeconds = 20;
+
+HttpClient& client() {
+    if (!g_client)
+        g_client = std::make_unique<HttpClient>();
+    return *g_client;
+}
+
+std::string rowValue(const nlohmann::json& value) {
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+} // namespace
+
+void Request::setServerUrl(const std::string& baseUrl) {
+    g_serverUrl = baseUrl;
+}
+
+std::string Request::getEndpointUrl() {
+    std::string url = g_serverUrl;
+    if (!url.empty() && url.back() != '/')
+        url += '/';
+    return url + "request.php";
+}
+
+void Request::discardClient() {
+    g_client.reset();
+}
+
+void Request::cancelAll() {
+    discardClient();
+    while (!g_waiting.empty()) {
+        Request* request = g_waiting.begin()->second;
+        g_waiting.erase(g_waiting.begin());
+        request->_answered = true;
+        request->stopTimeoutCheck();
+        request->release();
+    }
+}
+
+size_t Request::getWaitingCount() {
+    return g_waiting.size();
+}
+
+std::string Request::formEncode(const std::string& value) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string encoded;
+    for (unsigned char c : value) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '.' || c == '_' || c == '*') {
+            encoded += static_cast<char>(c);
+        } else if (c == ' ') {
+            encoded += '+';
+        } else {
+            encoded += '%';
+            encoded += hex[c >> 4];
+            encoded += hex[c & 15];
+        }
+    }
+    return encoded;
+}
+
+std::string Request::makeFormBody(const std::string& playerId, const std::string& playerName,
+                                  const std::string& msgId, const std::string& sendData) {
+    return "playerId=" + formEncode(playerId) + "&playerName=" + formEncode(playerName) +
+           "&msgId=" + formEncode(msgId) + "&sendData=" + formEncode(sendData) + "&bTest=false";
+}
+
+bool Request::parseEnvelope(const std::string& json, int& result, std::string& message, ResponseRows& rows,
+                            bool& hasData) {
+    const nlohmann::json envelope = nlohmann::json::parse(json, nullptr, false);
+    if (!envelope.is_object() || !envelope.contains("resultCode"))
+        return false;
+    const nlohmann::json& code = envelope["resultCode"];
+    if (code.is_string())
+        result = static_cast<int>(std::strtol(code.get<std::string>().c_str(), nullptr, 10));
+    else if (code.is_number_integer())
+        result = code.get<int>();
+    else
+        return false;
+    auto found = envelope.find("resultMessage");
+    message = found != envelope.end() && found->is_string() ? found->get<std::string>() : std::string();
+    rows.clear();
+    found = envelope.find("data");
+    hasData = found != envelope.end() && found->is_array();
+    if (hasData) {
+        for (const nlohmann::json& item : *found) {
+            if (!item.is_object())
+                continue;
+            ResponseRow row;
+            for (auto member = item.begin(); member != item.end(); ++member)
+                row[member.key()] = rowValue(member.value());
+            rows.push_back(std::move(row));
+        }
+    }
+    return true;
+}
+
+Request* Request::requestMsg(RequestSender* sender, const char* msgId, const char* sendData) {
+    auto* request = new Request(); // its own reference lasts until it has answered
+    request->_sender = sender;
+    request->_msgId = msgId ? msgId : "";
+    request->_serial = g_nextSerial++;
+    g_waiting[request->_serial] = request;
+
+    HttpRequest http;
+    http.url = getEndpointUrl();
+    http.body = makeFormBody(g_playerId.value_or(""), g_playerName.value_or(""), request->_msgId,
+                             sendData ? sendData : "");
+    http.headers.push_back("Content-Type: application/x-www-form-urlencoded");
+    // The server checks that a game-data request comes from its player: the host holds that player's token.
+    const std::string token = getHost()->getServerToken();
+    if (!token.empty())
+        http.headers.push_back("Authorization: Bearer " + token);
+    http.tag = request->_msgId;
+    http.connectTimeoutSeconds = kConnectTimeoutSeconds;
+    http.readTimeoutSeconds = kReadTimeoutSeconds;
+    const uint64_t serial = request->_serial;
+    HttpClient* sentWith = &client();
+    http.callback = [serial, sentWith](const HttpResponse& response) {
+        auto waiting = g_waiting.find(serial);
+        if (waiting != g_waiting.end())
+            waiting->second->onResponse(sentWith, &response, false);
+    };
+    sentWith->send(std::move(http));
+
+    if (GameScene* scene = g_gameScene) {
+        request->_timeoutCheck = RepeatForever::create(Sequence::create(
+            {DelayTime::create(1.0f),
+             CallFunc::create([request, scene] { scene->selectorLocalTimeOutCheck(scene, request); })}));
+        scene->runAction(request->_timeoutCheck.get());
+    }
+    return request;
+}
+
+Request::~Request() {
+    g_waiting.erase(_serial);
+    stopTimeoutCheck();
+}
+
+void Request::stopTimeoutCheck() {
+    if (!_timeoutCheck)
+        return;
+    if (Node* target = _timeoutCheck->getTarget())
+        target->stopAction(_timeoutCheck.get());
+    _timeoutCheck.reset();
+}
+
+void Request::onResponse(HttpClient* client, const HttpResponse* response, bool localTimeout) {
+    if (_answered)
+        return;
+    _answered = true;
+    g_waiting.erase(_serial);
+    RefPtr<Request> keepAlive = this; // the timeout check that may be calling us dies below
+    stopTimeoutCheck();
+
+    int result = RESULT_SUCCESS;
+    std::string message;
+    ResponseRows rows;
+    bool hasRows = false;
+    if (localTimeout) {
+        result = RESULT_LOCAL_TIMEOUT;
+        message = "local time out";
+    } else if (!response || !response->succeeded) {
+        result = RESULT_HTTP_FAILURE;
+        message = response ? response->errorBuffer : std::string();
+    } else {
+        const std::string decoded = base64_decode(response->body);
+        if (decoded.empty() || !parseEnvelope(decoded, result, message, rows, hasRows)) {
+            log("Request: %s: the server's answer is not an envelope", _msgId.c_str());
+            result = RESULT_INVALID_ANSWER;
+            message = "invalid answer";
+            rows.clear();
+            hasRows = false;
+        }
+    }
+    if (result != RESULT_SUCCESS)
+        discardClient();
+    onResponseToSender(result, message, hasRows ? &rows : nullptr);
+    release(); // the reference taken when the request was sent
+}
+
+void Request::onResponseToSender(int result, const std::string& message, const ResponseRows* data) {
+    if (_sender)
+        _sender->onResponse(this, result, message, data);
+}

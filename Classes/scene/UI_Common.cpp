@@ -1,0 +1,52 @@
+#include "scene/UI_Common.h"
+
+#include "engine/FileUtils.h"
+#include "engine/PropertyList.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+
+using namespace engine;
+
+std::string UI_Common::getFullpathTexturePlistName(const std::string& name) {
+    return "Textures/" + name;
+}
+
+void UI_Common::loadPlist(const std::string& name, bool freeFirst) {
+    if (freeFirst)
+        freePlist(name);
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile(getFullpathTexturePlistName(name));
+}
+
+void UI_Common::freePlist(const std::string& name) {
+    freeTextureCache(getFullpathTexturePlistName(name));
+}
+
+void UI_Common::freeTextureCache(const std::string& path) {
+    FileUtils* files = FileUtils::getInstance();
+    const std::string fullPath = files->fullPathForFilename(path);
+    SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(path);
+    if (fullPath.empty())
+        return;
+    const std::vector<uint8_t> bytes = files->getDataFromFile(fullPath);
+    ValueMap sheet;
+    if (bytes.empty() || !PropertyList::parse(bytes.data(), bytes.size(), fullPath, sheet))
+        return;
+    std::string textureName;
+    auto metadata = sheet.find("metadata");
+    if (metadata != sheet.end() && metadata->second.getType() == Value::Type::Map) {
+        const ValueMap& meta = metadata->second.asValueMap();
+        auto name = meta.find("textureFileName");
+        if (name != meta.end())
+            textureName = name->second.asString();
+    }
+    std::string texturePath;
+    if (textureName.empty()) {
+        const size_t dot = fullPath.rfind('.');
+        texturePath = (dot == std::string::npos ? fullPath : fullPath.substr(0, dot)) + ".png";
+    } else {
+        // The sheet names its texture relative to its own folder, as the frame cache loaded it.
+        texturePath = FileUtils::isAbsolutePath(textureName) ? textureName
+                                                             : FileUtils::directoryOf(fullPath) + textureName;
+    }
+    TextureCache::getInstance()->removeTextureForKey(texturePath);
+}

@@ -1,0 +1,401 @@
+#include "GameHarness.h"
+
+#include "app/GameApp.h"
+#include "app/LocalizedString.h"
+#include "data/BaseData.h"
+#include "data/User.h"
+#include "popups/Popup_Loading.h"
+#include "popups/Popup_Notice.h"
+#include "run/UI_PlayScreen.h"
+#include "scene/GameScene.h"
+#include "scene/UI_Splash.h"
+#include "screens/UI_BatteryScreen.h"
+#include "screens/UI_OptionScreen.h"
+#include "watch/UI_Watch.h"
+
+#include "engine/ActionInstant.h"
+#include "engine/ActionInterval.h"
+#include "engine/Director.h"
+#include "engine/UserDefault.h"
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using engine::KeyCode;
+using rovix::test::GameHarness;
+using rovix::test::HarnessOptions;
+
+namespace {
+
+template <class T> T* findChild(engine::Node* parent) {
+    for (engine::Node* child : parent->getChildren())
+        if (auto* found = dynamic_cast<T*>(child))
+            return found;
+    return nullptr;
+}
+
+// A loopback port that takes connections and never answers.
+class SilentServer {
+public:
+    SilentServer() {
+        _socket = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(_socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(_socket, 16);
+        socklen_t length = sizeof address;
+        getsockname(_socket, reinterpret_cast<sockaddr*>(&address), &length);
+        _port = ntohs(address.sin_port);
+    }
+    ~SilentServer() { close(_socket); }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(_port) + "/"; }
+
+private:
+    int _socket = -1;
+    int _port = 0;
+};
+
+} // namespace
+
+TEST(GameSceneStart, FirstLaunchShowsTheSplashForTwoSecondsThenTheTitle) {
+    GameHarness harness;
+    harness.launch();
+    EXPECT_EQ(harness.uiStatus(), UI_STATUS_SPLASH);
+    ASSERT_NE(findChild<UI_Splash>(harness.scene()), nullptr);
+    EXPECT_EQ(harness.scene()->getUiWatch(), nullptr);
+    harness.stepSeconds(1.9);
+    EXPECT_EQ(harness.uiStatus(), UI_STATUS_SPLASH);
+    harness.stepSeconds(0.2);
+    EXPECT_EQ(harness.uiStatus(), UI_STATUS_TITLE);
+    EXPECT_EQ(findChild<UI_Splash>(harness.scene()), nullptr);
+    EXPECT_NE(harness.scene()->getUiWatch(), nullptr);
+}
+
+TEST(GameSceneStart, ARestartGoesStraightToTheTitleAndKeepsThePlayer) {
+    GameHarness harness;
+    harness.launchToTitle();
+    harness.signIn("Kim");
+    GameScene* first = harness.scene();
+    first->restartGame(first);
+    GameScene* second = harness.scene();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(harness.uiStatus(), UI_STATUS_TITLE);
+    EXPECT_EQ(findChild<UI_Splash>(second), nullptr);
+    EXPECT_TRUE(g_playerId.has_value());
+    ASSERT_NE(g_user, nullptr);
+    EXPECT_FALSE(g_user->isLoadedGameData()); // a fresh record, loaded again after the catalog
+    harness.stepUntil([] { return g_user->isLoadedGameData(); });
+    EXPECT_TRUE(g_user->isLoadedGameData());
+}
+
+TEST(GameSceneStart, LeaderboardBestsAreSubmittedWhenTheWatchIsShown) {
+    struct Case {
+        const char* name;
+        float easy, normal, hard;
+        std::vector<std::string> submitted; // "mode distance"
+    };
+    const Case cases[] = {{"no bests", -1, -1, -1, {}},
+                          {"only a hard best", -1, -1, 3.2f, {"2 3.2"}},
+                          {"all three", 1.5f, 0, 12, {"0 1.5", "1 0", "2 12"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameHarness harness;
+        engine::UserDefault* settings = engine::UserDefault::getInstance();
+        const float bests[] = {c.easy, c.normal, c.hard};
+        const char* keys[] = {"KEY_MAX_EASY_DISTANCE", "KEY_MAX_NORMAL_DISTANCE", "KEY_MAX_HARD_DISTANCE"};
+        for (int mode = 0; mode < 3; ++mode)
+            if (bests[mode] != -1)
+                settings->setFloatForKey(keys[mode], bests[mode]);
+        harness.launchToTitle();
+        std::vector<std::string> submitted;
+        for (const auto& call : harness.host().callsNamed("submitReaderBoradScroe"))
+            submitted.push_back(call.args[0] + " " + call.args[1]);
+        EXPECT_EQ(submitted, c.submitted);
+    }
+}
+
+class GameSceneAtTitle : public ::testing::Test {
+protected:
+    void SetUp() override {
+        harness = std::make_unique<GameHarness>();
+        harness->launchToTitle();
+        ASSERT_EQ(harness->uiStatus(), UI_STATUS_TITLE);
+    }
+    GameScene* scene() { return harness->scene(); }
+    UI_Watch* watch() { return scene()->getUiWatch(); }
+    std::unique_ptr<GameHarness> harness;
+};
+
+TEST_F(GameSceneAtTitle, ButtonRoutingFollowsTheUiStatus) {
+    harness->signIn();
+    enum class Button { Left, Right, Option };
+    enum class Outcome { Nothing, Restart, OptionOpens, OptionCloses };
+    struct Case {
+        const char* name;
+        int status;
+        Button button;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"crash left", UI_STATUS_CRASH, Button::Left, Outcome::Nothing},
+        {"crash right", UI_STATUS_CRASH, Button::Right, Outcome::Nothing},
+        {"crash option", UI_STATUS_CRASH, Button::Option, Outcome::Nothing},
+        {"splash option", UI_STATUS_SPLASH, Button::Option, Outcome::Nothing},
+        {"splash left", UI_STATUS_SPLASH, Button::Left, Outcome::Nothing},
+        {"result left", UI_STATUS_RESULT, Button::Left, Outcome::Restart},
+        {"result right", UI_STATUS_RESULT, Button::Right, Outcome::Restart},
+        {"result option", UI_STATUS_RESULT, Button::Option, Outcome::Restart},
+        {"title option", UI_STATUS_TITLE, Button::Option, Outcome::OptionOpens},
+        {"game over option", UI_STATUS_GAME_OVER, Button::Option, Outcome::OptionOpens},
+        {"rate option", UI_STATUS_RATE, Button::Option, Outcome::Nothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameScene* before = scene();
+        before->setUiStatus(c.status);
+        switch (c.button) {
+        case Button::Left:
+            before->selectorLeftButton(nullptr);
+            break;
+        case Button::Right:
+            before->selectorRightButton(nullptr);
+            break;
+        case Button::Option:
+            before->selectorOptionButton(nullptr);
+            break;
+        }
+        harness->step(1);
+        switch (c.outcome) {
+        case Outcome::Nothing:
+            EXPECT_EQ(scene(), before);
+            EXPECT_EQ(scene()->getUiStatus(), c.status);
+            EXPECT_EQ(watch()->getUiOptionScreen(), nullptr);
+            EXPECT_EQ(scene()->getPopupStatus(), POPUP_NONE);
+            break;
+        case Outcome::Restart:
+            EXPECT_NE(scene(), before);
+            EXPECT_EQ(scene()->getUiStatus(), UI_STATUS_TITLE);
+            harness->stepUntil(
+                [] { return g_user->isLoadedGameData() && g_gameScene->getLoadingCount() == 0; });
+            break;
+        case Outcome::OptionOpens:
+            ASSERT_NE(watch()->getUiOptionScreen(), nullptr);
+            EXPECT_EQ(scene()->getUiStatus(), UI_STATUS_OPTION);
+            scene()->selectorOptionButton(nullptr); // closes it again
+            EXPECT_EQ(watch()->getUiOptionScreen(), nullptr);
+            break;
+        case Outcome::OptionCloses:
+            break;
+        }
+        scene()->setUiStatus(UI_STATUS_TITLE);
+    }
+}
+
+TEST_F(GameSceneAtTitle, OptionScreenOpenedFromTheTitleReturnsToIt) {
+    scene()->selectorOptionButton(nullptr);
+    ASSERT_NE(watch()->getUiOptionScreen(), nullptr);
+    EXPECT_EQ(watch()->getUiOptionScreen()->getPosition(), engine::Vec2(0, 0));
+    scene()->selectorOptionButton(nullptr);
+    EXPECT_EQ(scene()->getUiStatus(), UI_STATUS_TITLE);
+}
+
+TEST_F(GameSceneAtTitle, ItemCheckAsksForSignInThenOpensTheShop) {
+    scene()->selectorItemButton(nullptr);
+    EXPECT_EQ(scene()->getPopupStatus(), POPUP_SIGN_IN);
+    harness->pressKey(KeyCode::Back);
+    EXPECT_EQ(scene()->getPopupStatus(), POPUP_NONE);
+
+    harness->signIn();
+    scene()->selectorItemButton(nullptr);
+    EXPECT_EQ(scene()->getPopupStatus(), POPUP_ITEM_SHOP);
+    harness->pressKey(KeyCode::Back);
+    EXPECT_EQ(scene()->getPopupStatus(), POPUP_NONE);
+
+    scene()->setUiStatus(UI_STATUS_CRASH);
+    scene()->selectorItemButton(nullptr);
+    EXPECT_EQ(scene()->getPopupStatus(), POPUP_NONE);
+}
+
+TEST_F(GameSceneAtTitle, ItemCheckAndStartRefuseAnUnloadedRecord) {
+    g_playerId = std::string("someone"); // signed in, but the record never loaded
+    for (auto press : {&GameScene::selectorItemButton, &GameScene::selectorLeftButton}) {
+        (scene()->*press)(nullptr);
+        ASSERT_EQ(scene()->getPopupStatus(), POPUP_NOTICE);
+        auto* notice = findChild<Popup_Notice>(scene());
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->getText(), getLocalizedString("error_unload_game_data"));
+        harness->pressKey(KeyCode::Back);
+    }
+}
+
+TEST_F(GameSceneAtTitle, BackKeyOpensAndClosesTheExitPopupButNotWhileBusy) {
+    harness->pressKey(KeyCode::Back);
+    EXPECT_EQ(scene()->getPopupStatus(), POPUP_EXIT_GAME);
+    harness->pressKey(KeyCode::Back);
+    EXPECT_EQ(scene()->getPopupStatus(), POPUP_NONE);
+
+    scene()->showLoadingPopup(scene(), nullptr);
+    harness->pressKey(KeyCode::Back);
+    EXPECT_EQ(scene()->getPopupStatus(), POPUP_NONE);
+    scene()->hideLoadingPopup(scene());
+    harness->pressKey(KeyCode::Other);
+    EXPECT_EQ(scene()->getPopupStatus(), POPUP_NONE);
+    harness->pressKey(KeyCode::Back);
+    EXPECT_EQ(scene()->getPopupStatus(), POPUP_EXIT_GAME);
+}
+
+TEST_F(GameSceneAtTitle, LoadingCountKeepsTheBusyIndicatorUntilTheLastHide) {
+    scene()->hideLoadingPopup(scene()); // without an indicator: nothing
+    EXPECT_EQ(scene()->getLoadingCount(), 0);
+    scene()->showLoadingPopup(scene(), nullptr);
+    scene()->showLoadingPopup(scene(), "busy");
+    EXPECT_EQ(scene()->getLoadingCount(), 2);
+    EXPECT_EQ(scene()->getLoadingPopup()->getText(), std::nullopt); // the first request made it
+    scene()->hideLoadingPopup(scene());
+    EXPECT_NE(scene()->getLoadingPopup(), nullptr);
+    scene()->hideLoadingPopup(scene());
+    EXPECT_EQ(scene()->getLoadingPopup(), nullptr);
+    EXPECT_EQ(scene()->getLoadingCount(), 0);
+}
+
+TEST_F(GameSceneAtTitle, ASecondNoticeIsDropped) {
+    scene()->showNoticePopup("first", nullptr);
+    scene()->showNoticePopup("second", nullptr);
+    std::vector<Popup_Notice*> notices;
+    for (engine::Node* child : scene()->getChildren())
+        if (auto* notice = dynamic_cast<Popup_Notice*>(child))
+            notices.push_back(notice);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0]->getText(), "first");
+    notices[0]->selectorCloseButton(nullptr); // no handler: the notice closes itself
+    EXPECT_EQ(scene()->getPopupStatus(), POPUP_NONE);
+}
+
+TEST_F(GameSceneAtTitle, PopupsRestoreThePopupStatusTheyFound) {
+    scene()->showExitGamePopup();
+    scene()->showNoticePopup("over the exit popup", nullptr);
+    EXPECT_EQ(scene()->getPopupStatus(), POPUP_NOTICE);
+    scene()->hideNoticePopup();
+    EXPECT_EQ(scene()->getPopupStatus(), POPUP_EXIT_GAME);
+    scene()->hideExitGamePopup();
+    EXPECT_EQ(scene()->getPopupStatus(), POPUP_NONE);
+}
+
+TEST_F(GameSceneAtTitle, StartSpendsEnergyOrABatteryItem) {
+    harness->signIn();
+    struct Case {
+        const char* name;
+        int energy;
+        int batterySlot; // -1: none in use
+        int batteryCount;
+        bool startsRun;
+        int energyAfter, countAfter;
+    };
+    // Slot 6 holds a counted battery item, slot 9 the unlimited one.
+    const Case cases[] = {
+        {"energy left, no item", 3, -1, 0, true, 2, 0},
+        {"no energy, no item", 0, -1, 0, false, 0, 0},
+        {"no energy, a battery item of 3", 0, 6, 3, true, 0, 2},
+        {"unlimited item with full energy", 5, 9, 1, true, 5, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UI_BatteryScreen* battery = harness->scene()->getUiWatch()->getBatteryScreen();
+        battery->setBatteryCount(c.energy);
+        for (int slot = 5; slot <= 9; ++slot)
+            g_user->setUsedFlag(slot, false);
+        if (c.batterySlot >= 0) {
+            g_user->setItemCount(c.batterySlot, c.batteryCount);
+            g_user->setUsedFlag(c.batterySlot, true);
+        }
+        scene()->selectorLeftButton(nullptr);
+        if (c.startsRun) {
+            ASSERT_TRUE(harness->stepUntil([] { return g_gameScene->getUiStatus() == UI_STATUS_PLAY; }));
+            EXPECT_NE(watch()->getUiPlayScreen(), nullptr);
+        } else {
+            harness->step(5);
+            EXPECT_EQ(scene()->getPopupStatus(), POPUP_LOW_BATTERY);
+            EXPECT_EQ(scene()->getUiStatus(), UI_STATUS_TITLE);
+        }
+        EXPECT_EQ(battery->getBatteryCount(), c.energyAfter);
+        if (c.batterySlot >= 0) {
+            EXPECT_EQ(g_user->getItemCount(c.batterySlot), c.countAfter);
+        }
+        // Back to a fresh title for the next case.
+        scene()->restartGame(scene());
+        harness->stepUntil([] { return g_user->isLoadedGameData() && g_gameScene->getLoadingCount() == 0; });
+    }
+}
+
+TEST_F(GameSceneAtTitle, PausingTheRunPausesTheWholePlayScreen) {
+    harness->signIn();
+    scene()->selectorLeftButton(nullptr);
+    ASSERT_TRUE(harness->stepUntil([] { return g_gameScene->getUiStatus() == UI_STATUS_PLAY; }));
+    UI_PlayScreen* play = watch()->getUiPlayScreen();
+    engine::Node* child = engine::Node::create();
+    play->addChild(child);
+    int ticks = 0;
+    child->runAction(engine::RepeatForever::create(engine::Sequence::create(
+        {engine::DelayTime::create(0.1f), engine::CallFunc::create([&ticks] { ++ticks; })})));
+    scene()->selectorOptionButton(nullptr); // opening the options during a run pauses it
+    EXPECT_EQ(scene()->getUiStatus(), UI_STATUS_OPTION);
+    EXPECT_TRUE(child->isPaused());
+    harness->stepSeconds(1);
+    EXPECT_EQ(ticks, 0);
+    harness->pressKey(KeyCode::Back); // closes the options: the run goes on
+    EXPECT_EQ(scene()->getUiStatus(), UI_STATUS_PLAY);
+    harness->stepSeconds(1);
+    EXPECT_GE(ticks, 9);
+}
+
+TEST_F(GameSceneAtTitle, ContinueAnimationHandsBackToTheRunAfterEightTenths) {
+    harness->signIn();
+    scene()->selectorLeftButton(nullptr);
+    ASSERT_TRUE(harness->stepUntil([] { return g_gameScene->getUiStatus() == UI_STATUS_PLAY; }));
+    scene()->setUiStatus(UI_STATUS_CRASH);
+    watch()->showCreakScreen();
+    const size_t children = scene()->getChildrenCount();
+    scene()->showContinueItemUseAnimation(scene());
+    EXPECT_FALSE(watch()->isCreakScreenShown());
+    EXPECT_EQ(scene()->getChildrenCount(), children + 1);
+    harness->stepSeconds(0.75);
+    EXPECT_EQ(scene()->getUiStatus(), UI_STATUS_CRASH);
+    harness->stepSeconds(0.1);
+    EXPECT_EQ(scene()->getUiStatus(), UI_STATUS_PLAY);
+    EXPECT_EQ(scene()->getChildrenCount(), children);
+}
+
+TEST_F(GameSceneAtTitle, ExitFreesThePlayerAndEndsTheLoop) {
+    harness->signIn();
+    harness->host().calls.clear();
+    scene()->exitGame(scene());
+    EXPECT_FALSE(g_playerId.has_value());
+    EXPECT_EQ(g_user, nullptr);
+    EXPECT_TRUE(engine::Director::getInstance()->isEnding());
+    ASSERT_FALSE(harness->host().callsNamed("setAlwayOnLcd").empty());
+    EXPECT_EQ(harness->host().callsNamed("setAlwayOnLcd").back().args[0], "false");
+}
+
+TEST(GameSceneRequests, ARequestWithoutAnswerFailsOnTheTwentyFirstTick) {
+    SilentServer silent;
+    HarnessOptions options;
+    options.withServer = false;
+    options.serverUrl = silent.url();
+    GameHarness harness(options);
+    harness.launch();
+    harness.stepWithoutWaiting(120); // splash; the watch asks for the catalog on this frame
+    ASSERT_NE(g_baseData, nullptr);
+    ASSERT_EQ(harness.uiStatus(), UI_STATUS_TITLE);
+    harness.stepWithoutWaiting(20 * 60 + 30); // twenty ticks and a half
+    EXPECT_FALSE(g_baseData->isAllResponsed());
+    EXPECT_EQ(harness.popupStatus(), POPUP_NONE);
+    harness.stepWithoutWaiting(60); // the 21st tick fails it
+    EXPECT_EQ(harness.popupStatus(), POPUP_NOTICE);
+    auto* notice = findChild<Popup_Notice>(harness.scene());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->getText(), getLocalizedString("error_network"));
+}
