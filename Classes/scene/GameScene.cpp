@@ -159,49 +159,35 @@ void GameScene::showWatch(Node* sender) {
 // Watch buttons -------------------------------------------------------------------------------------
 
 void GameScene::selectorLeftButton(Node* sender) {
-    switch (_uiStatus) {
-    case UI_STATUS_TITLE:
-        startGame();
-        break;
-    case UI_STATUS_OPTION:
-        if (UI_OptionScreen* option = _watch->getUiOptionScreen())
-            option->selectorLeftButton();
-        break;
-    case UI_STATUS_PLAY:
-        if (UI_PlayScreen* play = _watch->getUiPlayScreen())
-            play->selectorLeftButton(sender);
-        break;
-    case UI_STATUS_RESULT:
-        restartGame(sender);
-        break;
-    case UI_STATUS_RATE:
-        if (UI_RateScreen* rate = _watch->getUiRateScreen())
-            rate->selectorLeftButton();
-        break;
-    default:
-        break;
-    }
+    routeArrowButton(sender, Arrow::Left);
 }
 
 void GameScene::selectorRightButton(Node* sender) {
+    routeArrowButton(sender, Arrow::Right);
+}
+
+// The two arrow buttons do the same in every status but the one that the screen's own left or right
+// handler tells apart.
+void GameScene::routeArrowButton(Node* sender, Arrow arrow) {
+    const bool left = arrow == Arrow::Left;
     switch (_uiStatus) {
     case UI_STATUS_TITLE:
         startGame();
         break;
     case UI_STATUS_OPTION:
         if (UI_OptionScreen* option = _watch->getUiOptionScreen())
-            option->selectorRightButton();
+            left ? option->selectorLeftButton() : option->selectorRightButton();
         break;
     case UI_STATUS_PLAY:
         if (UI_PlayScreen* play = _watch->getUiPlayScreen())
-            play->selectorRightButton(sender);
+            left ? play->selectorLeftButton(sender) : play->selectorRightButton(sender);
         break;
     case UI_STATUS_RESULT:
         restartGame(sender);
         break;
     case UI_STATUS_RATE:
         if (UI_RateScreen* rate = _watch->getUiRateScreen())
-            rate->selectorRightButton();
+            left ? rate->selectorLeftButton() : rate->selectorRightButton();
         break;
     default:
         break;
@@ -229,19 +215,27 @@ void GameScene::selectorOptionButton(Node* sender) {
 void GameScene::selectorItemButton(Node* sender) {
     if (_uiStatus == UI_STATUS_CRASH)
         return;
+    if (isRecordReady())
+        showItemShopPopup();
+}
+
+// A run and the item shop both need the catalog, a signed-in player and a loaded record; when one is
+// missing, the popup that says so is shown instead.
+bool GameScene::isRecordReady() {
     if (g_baseData && !g_baseData->isAllResponsed()) {
         showNoticePopup(getLocalizedString("error_network"), [this](Node* node) { restartGame(node); });
-        return;
+        return false;
     }
     if (!g_playerId) {
         showSignInPopup();
-        return;
+        return false;
     }
-    if (g_user && g_user->isLoadedGameData()) {
-        showItemShopPopup();
-        return;
+    if (!g_user || !g_user->isLoadedGameData()) {
+        showNoticePopup(getLocalizedString("error_unload_game_data"),
+                        [this](Node* node) { restartGame(node); });
+        return false;
     }
-    showNoticePopup(getLocalizedString("error_unload_game_data"), [this](Node* node) { restartGame(node); });
+    return true;
 }
 
 void GameScene::selectorWatchButton(Node* sender, const char* packageId) {
@@ -259,19 +253,8 @@ void GameScene::selectorShareButton(Node* sender) {
 // Run control ---------------------------------------------------------------------------------------
 
 void GameScene::startGame() {
-    if (g_baseData && !g_baseData->isAllResponsed()) {
-        showNoticePopup(getLocalizedString("error_network"), [this](Node* node) { restartGame(node); });
+    if (!isRecordReady())
         return;
-    }
-    if (!g_playerId) {
-        showSignInPopup();
-        return;
-    }
-    if (!g_user || !g_user->isLoadedGameData()) {
-        showNoticePopup(getLocalizedString("error_unload_game_data"),
-                        [this](Node* node) { restartGame(node); });
-        return;
-    }
     const int items = g_user->getUsedItemCount(2);
     const bool unlimited = g_user->isUsedItemInfinity(2);
     UI_BatteryScreen* battery = _watch->getBatteryScreen();
@@ -453,61 +436,57 @@ void GameScene::onKeyReleased(KeyCode key, Event* event) {
 
 // Popups --------------------------------------------------------------------------------------------
 
+template <class Popup> void GameScene::showPopup(Popup*& slot, Popup* popup) {
+    slot = popup;
+    addChild(popup);
+}
+
+template <class Popup> void GameScene::hidePopup(Popup*& slot) {
+    if (slot)
+        slot->hidePopup();
+    slot = nullptr;
+}
+
 void GameScene::showExitGamePopup() {
-    _exitGamePopup = Popup_ExitGame::allocObject();
-    addChild(_exitGamePopup);
+    showPopup(_exitGamePopup, Popup_ExitGame::allocObject());
 }
 
 void GameScene::hideExitGamePopup() {
-    if (_exitGamePopup)
-        _exitGamePopup->hidePopup();
-    _exitGamePopup = nullptr;
+    hidePopup(_exitGamePopup);
 }
 
 void GameScene::showSignInPopup() {
-    _signInPopup = Popup_SignIn::allocObject();
-    addChild(_signInPopup);
+    showPopup(_signInPopup, Popup_SignIn::allocObject());
 }
 
 void GameScene::hideSignInPopup() {
-    if (_signInPopup)
-        _signInPopup->hidePopup();
-    _signInPopup = nullptr;
+    hidePopup(_signInPopup);
 }
 
 void GameScene::showLowBatteryPopup() {
-    _lowBatteryPopup = Popup_LowBattery::allocObject();
-    addChild(_lowBatteryPopup);
+    showPopup(_lowBatteryPopup, Popup_LowBattery::allocObject());
 }
 
 void GameScene::hideLowBatteryPopup() {
-    if (_lowBatteryPopup)
-        _lowBatteryPopup->hidePopup();
-    _lowBatteryPopup = nullptr;
+    hidePopup(_lowBatteryPopup);
 }
 
 void GameScene::showItemShopPopup() {
     if (_uiStatus == UI_STATUS_PLAY)
         pauseGame();
-    _itemShopPopup = Popup_ItemShop::allocObject();
-    addChild(_itemShopPopup);
+    showPopup(_itemShopPopup, Popup_ItemShop::allocObject());
 }
 
 void GameScene::hideItemShopPopup() {
-    if (_itemShopPopup)
-        _itemShopPopup->hidePopup();
-    _itemShopPopup = nullptr;
+    hidePopup(_itemShopPopup);
 }
 
 void GameScene::showUseContinueItemPopup() {
-    _useContinueItemPopup = Popup_UseContinueItem::allocObject();
-    addChild(_useContinueItemPopup);
+    showPopup(_useContinueItemPopup, Popup_UseContinueItem::allocObject());
 }
 
 void GameScene::hideUseContinueItemPopup() {
-    if (_useContinueItemPopup)
-        _useContinueItemPopup->hidePopup();
-    _useContinueItemPopup = nullptr;
+    hidePopup(_useContinueItemPopup);
 }
 
 void GameScene::showNoticePopup(const std::string& text, NodeHandler handler) {
@@ -515,22 +494,17 @@ void GameScene::showNoticePopup(const std::string& text, NodeHandler handler) {
         return;
     if (_uiStatus == UI_STATUS_PLAY)
         pauseGame();
-    _noticePopup = Popup_Notice::allocObject(text, std::move(handler));
-    addChild(_noticePopup);
+    showPopup(_noticePopup, Popup_Notice::allocObject(text, std::move(handler)));
 }
 
 void GameScene::hideNoticePopup() {
-    if (_noticePopup)
-        _noticePopup->hidePopup();
-    _noticePopup = nullptr;
+    hidePopup(_noticePopup);
 }
 
 void GameScene::showLoadingPopup(Node* sender, const char* text) {
     retainLoadingCount();
-    if (_loadingCount > 0 && !_loadingPopup) {
-        _loadingPopup = Popup_Loading::allocObject(text);
-        addChild(_loadingPopup);
-    }
+    if (_loadingCount > 0 && !_loadingPopup)
+        showPopup(_loadingPopup, Popup_Loading::allocObject(text));
 }
 
 void GameScene::hideLoadingPopup(Node* sender) {

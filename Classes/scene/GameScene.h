@@ -125,7 +125,14 @@ protected:
     void onKeyReleased(engine::KeyCode key, engine::Event* event) override;
 
 private:
+    enum class Arrow { Left, Right };
+
     void releaseModels();
+    void routeArrowButton(engine::Node* sender, Arrow arrow);
+    bool isRecordReady();
+    // Keeps the popup in its field and puts it on top; the hide asks it to leave and forgets it.
+    template <class Popup> void showPopup(Popup*& slot, Popup* popup);
+    template <class Popup> void hidePopup(Popup*& slot);
 
     int _uiStatus = UI_STATUS_SPLASH;
     int _popupStatus = POPUP_NONE;
