@@ -3,12 +3,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <vector>
+
+struct GifFileType;
 
 namespace rovix::desktop {
 
-// Writes an animated GIF (GIF89a, looping): every frame of the same size, colours mapped onto one fixed
-// palette of 6 × 7 × 6 levels of red, green and blue, pixels compressed with LZW.
+// Writes an animated GIF (GIF89a, looping) through giflib: every frame of the same size, colours mapped onto
+// one fixed palette of 6 × 7 × 6 levels of red, green and blue.
 //
 //     GifWriter gif;
 //     if (gif.open("run.gif", 640, 360)) {
@@ -28,19 +29,20 @@ public:
     bool addFrame(const uint8_t* rgba, int delayCentiseconds);
     // Finishes the file; false when any write failed.
     bool close();
-    bool isOpen() const { return _file != nullptr; }
+    bool isOpen() const { return _gif != nullptr; }
 
     // The palette index of a colour, and the colour of an index (for tests and for merging equal frames).
     static uint8_t paletteIndex(uint8_t r, uint8_t g, uint8_t b);
     static void paletteColour(uint8_t index, uint8_t& r, uint8_t& g, uint8_t& b);
-    // Palette indices → the LZW code stream of GIF's image data, without the sub-block framing.
-    static std::vector<uint8_t> compress(const std::vector<uint8_t>& indices);
 
 private:
-    void put(const void* bytes, std::size_t size);
-    void putWord(int value);
+    // The screen, the palette and the loop extension.
+    bool writeHeader();
+    // Notes giflib's error of a failed call (the first one is logged); returns false.
+    bool failed(int error);
 
-    std::FILE* _file = nullptr;
+    GifFileType* _gif = nullptr; // owned; giflib writes through _file
+    std::FILE* _file = nullptr;  // owned
     std::string _path;
     int _width = 0;
     int _height = 0;

@@ -1,4 +1,5 @@
 #include "GifWriter.h"
+#include "GifFile.h"
 #include "GifRecorder.h"
 
 #include "TestPaths.h"
@@ -12,6 +13,8 @@
 
 using rovix::desktop::GifRecorder;
 using rovix::desktop::GifWriter;
+using rovix::test::GifFile;
+using rovix::test::readGif;
 namespace fs = std::filesystem;
 
 namespace {
@@ -32,15 +35,19 @@ std::vector<uint8_t> pictureOf(int width, int height, const std::function<uint8_
     return rgba;
 }
 
-Rgb pixelOf(SDL_Surface* surface, int x, int y) {
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    const uint8_t* p = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
-    const Rgb colour{p[0], p[1], p[2]};
-    SDL_FreeSurface(rgba);
-    return colour;
+// Every pixel of a frame giflib decoded against the picture that was written.
+int mismatches(const GifFile& gif, std::size_t frame, const std::vector<uint8_t>& rgba) {
+    int wrong = 0;
+    for (int y = 0; y < gif.height; ++y)
+        for (int x = 0; x < gif.width; ++x) {
+            const uint8_t* got = gif.pixel(frame, x, y);
+            const uint8_t* want = &rgba[(static_cast<std::size_t>(y) * gif.width + x) * 4];
+            wrong += got[0] != want[0] || got[1] != want[1] || got[2] != want[2];
+        }
+    return wrong;
 }
 
-// Every pixel of a decoded frame against the picture that was written.
+// The same for a frame another reader (SDL_image) decoded.
 int mismatches(SDL_Surface* frame, const std::vector<uint8_t>& rgba, int width) {
     SDL_Surface* decoded = SDL_ConvertSurfaceFormat(frame, SDL_PIXELFORMAT_RGBA32, 0);
     int wrong = 0;
@@ -105,10 +112,21 @@ TEST_F(GifTest, FramesDecodeExactlyWithTheirDelays) {
         ASSERT_TRUE(gif.addFrame(pictures[i].data(), static_cast<int>(10 * (i + 1))));
     ASSERT_TRUE(gif.close());
 
+    const GifFile decoded = readGif(path("a.gif"));
+    ASSERT_EQ(decoded.error, "");
+    EXPECT_EQ(decoded.width, w);
+    EXPECT_EQ(decoded.height, h);
+    EXPECT_TRUE(decoded.loops);
+    ASSERT_EQ(decoded.frames.size(), pictures.size());
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(decoded.frames[i].delayCentiseconds, static_cast<int>(10 * (i + 1)));
+        EXPECT_EQ(mismatches(decoded, i, pictures[i]), 0);
+    }
+
+    // Another reader sees the same.
     IMG_Animation* animation = IMG_LoadAnimation(path("a.gif").c_str());
     ASSERT_NE(animation, nullptr) << IMG_GetError();
-    EXPECT_EQ(animation->w, w);
-    EXPECT_EQ(animation->h, h);
     ASSERT_EQ(animation->count, 3);
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
@@ -125,6 +143,20 @@ TEST_F(GifTest, AFileThatCannotBeMadeFailsWithoutACrash) {
     EXPECT_FALSE(gif.open(path("b.gif"), 0, 10));
 }
 
+TEST_F(GifTest, AWriteThatFailsFailsTheRecording) {
+    // A device that is always full: the header still fits in the file's buffer, the frames do not.
+    GifWriter gif;
+    ASSERT_TRUE(gif.open("/dev/full", 64, 64));
+    std::mt19937 random(3);
+    const auto noise =
+        pictureOf(64, 64, [&random](int, int) { return static_cast<uint8_t>(random() % 252); });
+    bool frameFailed = false;
+    for (int i = 0; i < 20 && !frameFailed; ++i)
+        frameFailed = !gif.addFrame(noise.data(), 10);
+    EXPECT_TRUE(frameFailed);
+    EXPECT_FALSE(gif.close());
+}
+
 TEST_F(GifTest, TheRecorderShrinksFramesAndMergesStillOnes) {
     GifRecorder recorder;
     ASSERT_TRUE(recorder.start(path("run.gif"), 1280, 720));
@@ -136,20 +168,19 @@ TEST_F(GifTest, TheRecorderShrinksFramesAndMergesStillOnes) {
         recorder.addFrame(*frame);
     ASSERT_TRUE(recorder.finish());
 
-    IMG_Animation* animation = IMG_LoadAnimation(path("run.gif").c_str());
-    ASSERT_NE(animation, nullptr) << IMG_GetError();
-    EXPECT_EQ(animation->w, 640);
-    EXPECT_EQ(animation->h, 360);
-    ASSERT_EQ(animation->count, 2) << "three equal pictures are one picture shown three times as long";
-    EXPECT_EQ(animation->delays[0], 300);
-    EXPECT_EQ(animation->delays[1], 100);
+    const GifFile decoded = readGif(path("run.gif"));
+    ASSERT_EQ(decoded.error, "");
+    EXPECT_EQ(decoded.width, 640);
+    EXPECT_EQ(decoded.height, 360);
+    ASSERT_EQ(decoded.frames.size(), 2u) << "three equal pictures are one picture shown three times as long";
+    EXPECT_EQ(decoded.frames[0].delayCentiseconds, 30);
+    EXPECT_EQ(decoded.frames[1].delayCentiseconds, 10);
     Rgb expected{};
     GifWriter::paletteColour(210, expected.r, expected.g, expected.b);
-    const Rgb left = pixelOf(animation->frames[0], 100, 100);
-    EXPECT_EQ(left.r, expected.r);
-    EXPECT_EQ(left.g, expected.g);
-    EXPECT_EQ(left.b, expected.b);
-    const Rgb right = pixelOf(animation->frames[0], 500, 100);
-    EXPECT_EQ(right.r + right.g + right.b, 0);
-    IMG_FreeAnimation(animation);
+    const uint8_t* left = decoded.pixel(0, 100, 100);
+    EXPECT_EQ(left[0], expected.r);
+    EXPECT_EQ(left[1], expected.g);
+    EXPECT_EQ(left[2], expected.b);
+    const uint8_t* right = decoded.pixel(0, 500, 100);
+    EXPECT_EQ(right[0] + right[1] + right[2], 0);
 }

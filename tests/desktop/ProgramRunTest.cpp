@@ -1,5 +1,6 @@
 // The built `rovix` as a user runs it: its flags, its exit codes, and headless scripted runs checked through
 // their dumps, screenshots and files.
+#include "GifFile.h"
 #include "RovixProcess.h"
 #include "TestPaths.h"
 
@@ -15,7 +16,9 @@
 #include <set>
 
 using Json = nlohmann::json;
+using rovix::test::GifFile;
 using rovix::test::readFile;
+using rovix::test::readGif;
 using rovix::test::RovixResult;
 using rovix::test::runRovix;
 namespace fs = std::filesystem;
@@ -245,21 +248,22 @@ TEST_F(ProgramRun, TheSameScriptAndSeedRepeatExactly) {
 TEST_F(ProgramRun, ARecordingAndScreenshotsHaveTheFrameSizeAsked) {
     write("run.txt", "at 1 shot frame.png\n");
     const RovixResult result = run({"--headless", "--windowed", "800x450", "--script", "run.txt", "--seconds",
-                                    "1", "--record", "run.gif"});
+                                    "3", "--record", "run.gif"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const Picture shot = readPicture(path("frame.png"));
     EXPECT_EQ(shot.width, 800);
     EXPECT_EQ(shot.height, 450);
 
-    const std::string gif = readFile(path("run.gif"));
-    ASSERT_GT(gif.size(), 13u);
-    EXPECT_EQ(gif.substr(0, 6), "GIF89a");
-    const auto little = [&gif](std::size_t at) {
-        return static_cast<unsigned char>(gif[at]) | static_cast<unsigned char>(gif[at + 1]) << 8;
-    };
-    EXPECT_EQ(little(6), 400) << "the frame shrunk by a whole factor to fit 640 pixels";
-    EXPECT_EQ(little(8), 225);
-    EXPECT_EQ(gif.back(), ';') << "the file is complete";
+    const GifFile gif = readGif(path("run.gif"));
+    ASSERT_EQ(gif.error, "") << "giflib reads the whole file";
+    EXPECT_EQ(gif.width, 400) << "the frame shrunk by a whole factor to fit 640 pixels";
+    EXPECT_EQ(gif.height, 225);
+    EXPECT_TRUE(gif.loops);
+    EXPECT_EQ(gif.totalCentiseconds(), 300) << "a picture every 6 frames of 1/60 s, timed by simulated time";
+    ASSERT_GE(gif.frames.size(), 2u) << "the splash, then the watch";
+    EXPECT_EQ(gif.frames[0].delayCentiseconds, 200) << "the still splash is one picture shown for its 2 s";
+    for (std::size_t i = 1; i < gif.frames.size(); ++i)
+        EXPECT_NE(gif.frames[i].rgb, gif.frames[i - 1].rgb) << "frame " << i << " repeats the one before";
 }
 
 TEST_F(ProgramRun, AScreenshotOrDumpThatCannotBeWrittenFailsTheRun) {
