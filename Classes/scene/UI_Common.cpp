@@ -17,6 +17,16 @@ void UI_Common::loadPlist(const std::string& name, bool freeFirst) {
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile(getFullpathTexturePlistName(name));
 }
 
+void UI_Common::loadPlists(const std::vector<std::string>& names, bool freeFirst) {
+    std::vector<std::string> paths;
+    for (const std::string& name : names) {
+        if (freeFirst)
+            freePlist(name);
+        paths.push_back(getFullpathTexturePlistName(name));
+    }
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFiles(paths);
+}
+
 void UI_Common::freePlist(const std::string& name) {
     freeTextureCache(getFullpathTexturePlistName(name));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Loading and freeing of the game's sprite sheets, which live in the folder "Textures".
 class UI_Common {
@@ -9,6 +10,8 @@ public:
     static std::string getFullpathTexturePlistName(const std::string& name);
     // Adds every frame of the sheet to the frame cache; with freeFirst, frees the sheet first.
     static void loadPlist(const std::string& name, bool freeFirst);
+    // loadPlist for several sheets, in their order, with their pictures decoded side by side.
+    static void loadPlists(const std::vector<std::string>& names, bool freeFirst);
     static void freePlist(const std::string& name);
     // Removes the frames of the sheet at `path` and its texture (named by the sheet's metadata, or the
     // sheet's path with ".png").

@@ -40,11 +40,13 @@ void UI_Splash::onEnter() {
                                            if (GameScene* scene = g_gameScene)
                                                scene->showWatch(scene);
                                        })}));
+    std::vector<std::string> sheets;
     for (int i = 0; i <= 8; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "image_%02d.plist", i);
-        UI_Common::loadPlist(name, true);
+        sheets.push_back(name);
     }
+    UI_Common::loadPlists(sheets, true);
     UI_LayerColor::onEnter();
 }
 

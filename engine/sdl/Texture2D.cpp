@@ -33,6 +33,20 @@ SDL_Surface* copyAsArgb(const SDL_Surface* surface) {
     return copy;
 }
 
+// Safe on any thread. 32-bit pixels the caller owns, or nullptr and one log line.
+SDL_Surface* decodeImageFile(const std::string& path) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) {
+        log("image %s: %s", path.c_str(), IMG_GetError());
+        return nullptr;
+    }
+    SDL_Surface* pixels = copyAsArgb(loaded);
+    SDL_FreeSurface(loaded);
+    if (!pixels)
+        log("image %s: cannot be converted to 32-bit pixels (%s)", path.c_str(), SDL_GetError());
+    return pixels;
+}
+
 } // namespace
 
 void Texture2D::addObserver(Observer* observer) {
@@ -45,18 +59,42 @@ void Texture2D::removeObserver(Observer* observer) {
 }
 
 Texture2D* Texture2D::createWithImageFile(const std::string& path) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) {
-        log("image %s: %s", path.c_str(), IMG_GetError());
-        return nullptr;
+    SDL_Surface* pixels = decodeImageFile(path);
+    return pixels ? autoreleased(new Texture2D(pixels)) : nullptr;
+}
+
+std::vector<Texture2D*> Texture2D::createWithImageFiles(const std::vector<std::string>& paths) {
+    struct Job {
+        const std::string* path;
+        SDL_Surface* pixels;
+    };
+    std::vector<Job> jobs;
+    for (const std::string& path : paths)
+        jobs.push_back({&path, nullptr});
+    // IMG_Load starts its decoders lazily, which is not safe from several threads at once.
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    // SDL threads, so that what SDL keeps per thread (its error text) is freed when each one ends.
+    std::vector<SDL_Thread*> workers;
+    for (Job& job : jobs) {
+        SDL_Thread* worker = SDL_CreateThread(
+            [](void* data) {
+                auto* task = static_cast<Job*>(data);
+                task->pixels = decodeImageFile(*task->path);
+                return 0;
+            },
+            "rovix-decode", &job);
+        if (worker)
+            workers.push_back(worker);
+        else
+            job.pixels = decodeImageFile(*job.path);
     }
-    SDL_Surface* pixels = copyAsArgb(loaded);
-    SDL_FreeSurface(loaded);
-    if (!pixels) {
-        log("image %s: cannot be converted to 32-bit pixels (%s)", path.c_str(), SDL_GetError());
-        return nullptr;
-    }
-    return autoreleased(new Texture2D(pixels));
+    for (SDL_Thread* worker : workers)
+        SDL_WaitThread(worker, nullptr);
+    // The textures themselves are made here: Ref objects belong to the frame thread.
+    std::vector<Texture2D*> textures;
+    for (const Job& job : jobs)
+        textures.push_back(job.pixels ? autoreleased(new Texture2D(job.pixels)) : nullptr);
+    return textures;
 }
 
 Texture2D* Texture2D::createWithSurface(const SDL_Surface* surface) {

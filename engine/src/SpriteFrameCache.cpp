@@ -190,50 +190,86 @@ void SpriteFrameCache::destroyInstance() {
     g_instance = nullptr;
 }
 
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+// A sheet read from its file, before its frames are made.
+struct SpriteFrameCache::SheetFile {
+    std::string path;
+    ValueMap sheet;
+    int format = 0;
+    // Empty when the sheet names a texture outside its folder.
+    std::string texturePath;
+};
+
+bool SpriteFrameCache::readSheetFile(const std::string& plist, SheetFile& file) {
     FileUtils* files = FileUtils::getInstance();
-    const std::string sheetPath = files->fullPathForFilename(plist);
-    if (sheetPath.empty()) {
+    file.path = files->fullPathForFilename(plist);
+    if (file.path.empty()) {
         log("sprite sheet %s: not found", plist.c_str());
         return false;
     }
-    const std::string text = files->getStringFromFile(sheetPath);
-    ValueMap sheet;
-    if (!PropertyList::parse(text.data(), text.size(), sheetPath, sheet))
+    const std::string text = files->getStringFromFile(file.path);
+    if (!PropertyList::parse(text.data(), text.size(), file.path, file.sheet))
         return false;
 
-    const ValueMap& metadata = member(sheet, "metadata").asValueMap();
-    const int format = member(metadata, "format").asInt();
-    if (format < 0 || format > 3) {
-        log("sprite sheet %s: unknown format %d", sheetPath.c_str(), format);
+    const ValueMap& metadata = member(file.sheet, "metadata").asValueMap();
+    file.format = member(metadata, "format").asInt();
+    if (file.format < 0 || file.format > 3) {
+        log("sprite sheet %s: unknown format %d", file.path.c_str(), file.format);
         return false;
     }
-    const Value& framesValue = member(sheet, "frames");
-    if (framesValue.getType() != Value::Type::Map) {
-        log("sprite sheet %s: has no frames", sheetPath.c_str());
+    if (member(file.sheet, "frames").getType() != Value::Type::Map) {
+        log("sprite sheet %s: has no frames", file.path.c_str());
         return false;
     }
-
-    Texture2D* texture = nullptr;
     const std::string textureName = member(metadata, "textureFileName").asString();
     if (textureName.empty())
-        texture = TextureCache::getInstance()->addImage(replaceExtensionWithPng(sheetPath));
+        file.texturePath = replaceExtensionWithPng(file.path);
     else if (isSafeRelativeName(textureName))
-        texture = TextureCache::getInstance()->addImage(FileUtils::directoryOf(sheetPath) + textureName);
+        file.texturePath = FileUtils::directoryOf(file.path) + textureName;
     else
         log("sprite sheet %s: texture name \"%s\" leaves the sheet's folder; frames draw as nothing",
-            sheetPath.c_str(), textureName.c_str());
+            file.path.c_str(), textureName.c_str());
+    return true;
+}
 
-    removeSpriteFramesFromFile(sheetPath);
-    Sheet& record = _sheets[sheetPath];
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+    SheetFile file;
+    if (!readSheetFile(plist, file))
+        return false;
+    addSheet(plist, file);
+    return true;
+}
+
+std::vector<bool> SpriteFrameCache::addSpriteFramesWithFiles(const std::vector<std::string>& plists) {
+    std::vector<SheetFile> files(plists.size());
+    std::vector<bool> read(plists.size());
+    std::vector<std::string> textures;
+    for (size_t i = 0; i < plists.size(); ++i) {
+        read[i] = readSheetFile(plists[i], files[i]);
+        if (read[i] && !files[i].texturePath.empty())
+            textures.push_back(files[i].texturePath);
+    }
+    TextureCache::getInstance()->addImages(textures);
+    for (size_t i = 0; i < plists.size(); ++i) {
+        if (read[i])
+            addSheet(plists[i], files[i]);
+    }
+    return read;
+}
+
+void SpriteFrameCache::addSheet(const std::string& plist, const SheetFile& file) {
+    Texture2D* texture =
+        file.texturePath.empty() ? nullptr : TextureCache::getInstance()->addImage(file.texturePath);
+
+    removeSpriteFramesFromFile(file.path);
+    Sheet& record = _sheets[file.path];
     record.requestedName = plist;
 
     size_t skipped = 0;
     std::string firstSkipped;
-    for (const auto& [name, entryValue] : framesValue.asValueMap()) {
+    for (const auto& [name, entryValue] : member(file.sheet, "frames").asValueMap()) {
         FrameGeometry geometry;
-        const bool readable =
-            entryValue.getType() == Value::Type::Map && readFrame(entryValue.asValueMap(), format, geometry);
+        const bool readable = entryValue.getType() == Value::Type::Map &&
+                              readFrame(entryValue.asValueMap(), file.format, geometry);
         if (!readable || (texture && !fitsTexture(geometry, *texture))) {
             if (skipped++ == 0)
                 firstSkipped = name;
@@ -250,8 +286,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     }
     if (skipped > 0)
         log("sprite sheet %s: %zu frame(s) skipped, unreadable or outside the texture (first: \"%s\")",
-            sheetPath.c_str(), skipped, firstSkipped.c_str());
-    return true;
+            file.path.c_str(), skipped, firstSkipped.c_str());
 }
 
 std::map<std::string, SpriteFrameCache::Sheet>::const_iterator

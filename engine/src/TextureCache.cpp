@@ -3,6 +3,8 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -33,6 +35,26 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     if (texture)
         _textures.emplace(fullPath, texture);
     return texture;
+}
+
+void TextureCache::addImages(const std::vector<std::string>& paths) {
+    std::vector<std::string> toDecode;
+    for (const std::string& path : paths) {
+        const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
+        if (fullPath.empty()) {
+            log("image %s: not found", path.c_str());
+            continue;
+        }
+        const bool seen = _textures.count(fullPath) > 0 ||
+                          std::find(toDecode.begin(), toDecode.end(), fullPath) != toDecode.end();
+        if (!seen)
+            toDecode.push_back(fullPath);
+    }
+    const std::vector<Texture2D*> textures = Texture2D::createWithImageFiles(toDecode);
+    for (size_t i = 0; i < toDecode.size(); ++i) {
+        if (textures[i])
+            _textures.emplace(toDecode[i], textures[i]);
+    }
 }
 
 std::map<std::string, RefPtr<Texture2D>>::const_iterator TextureCache::find(const std::string& key) const {

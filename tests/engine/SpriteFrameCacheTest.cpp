@@ -296,6 +296,35 @@ TEST_F(SpriteFrameCacheTest, RemovingOneSheetLeavesAnotherSheetsFrames) {
     EXPECT_EQ(frames()->getSpriteFrameCount(), 0u);
 }
 
+TEST_F(SpriteFrameCacheTest, SheetsLoadedTogetherEndAsIfLoadedOneAfterAnother) {
+    const std::vector<std::string> plists = {"cocos2d-objc-smileys/smileys.plist", "missing.plist",
+                                             "cocos2d-objc-moresmileys/moresmileys.plist",
+                                             "cocos2d-objc-interface/Interface.plist"};
+    std::map<std::string, std::pair<Rect, Size>> oneByOne;
+    for (const std::string& plist : plists) {
+        frames()->addSpriteFramesWithFile(plist);
+        for (const std::string& name : frames()->getSpriteFrameNamesFromFile(plist)) {
+            SpriteFrame* frame = frames()->getSpriteFrameByName(name);
+            oneByOne[name] = {frame->getRect(), frame->getTexture()->getContentSize()};
+        }
+    }
+    const size_t count = frames()->getSpriteFrameCount();
+    frames()->removeSpriteFrames();
+    TextureCache::getInstance()->removeAllTextures();
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(frames()->addSpriteFramesWithFiles(plists), (std::vector<bool>{true, false, true, true}));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(frames()->getSpriteFrameCount(), count);
+    for (const auto& [name, expected] : oneByOne) {
+        SCOPED_TRACE(name);
+        SpriteFrame* frame = frames()->getSpriteFrameByName(name);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->getRect(), expected.first);
+        EXPECT_EQ(frame->getTexture()->getContentSize(), expected.second);
+    }
+}
+
 TEST_F(SpriteFrameCacheFiles, TextureIsNamedByMetadataElseBySheetPath) {
     write("named.plist", sheet(format2Frame("a", "{{0,0},{2,2}}"), metadata(2, "tiny.png")));
     // No metadata: format 0 and the texture tiny.png beside the sheet.

@@ -96,3 +96,18 @@ TEST_F(TextureCacheTest, RemovalByTextureByKeyAndAll) {
     cache()->removeAllTextures();
     EXPECT_EQ(cache()->getTextureCount(), 0u);
 }
+
+TEST_F(TextureCacheTest, SeveralImagesAtOnceAreCachedOnceEachAndTheBadOnesLeftOut) {
+    Texture2D* earlier = cache()->addImage("c.png");
+    testing::internal::CaptureStderr();
+    cache()->addImages(
+        {"Pictures/a.png", "Pictures/b.png", "c.png", "missing.png", "broken.png", _dir + "/Pictures/a.png"});
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+    EXPECT_EQ(cache()->getTextureCount(), 3u);
+    EXPECT_EQ(cache()->addImage("c.png"), earlier) << "a cached image is not loaded again";
+    Texture2D* a = cache()->getTextureForKey("Pictures/a.png");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->getContentSize(), Size(3, 2));
+    EXPECT_EQ(rovix::test::pixelAt(a->getSurface(), 1, 1), (Color4B{200, 10, 10, 255}));
+}

@@ -24,6 +24,9 @@ public:
     // still adds the frames, which then draw as nothing. Frames whose rectangle cannot be read or lies
     // outside the texture are skipped, with one log line for the sheet.
     bool addSpriteFramesWithFile(const std::string& plist);
+    // Adds several sheets in the given order, as addSpriteFramesWithFile would one after another, but
+    // decodes their textures side by side first. Tells for each sheet whether it could be read.
+    std::vector<bool> addSpriteFramesWithFiles(const std::vector<std::string>& plists);
     // Removes the frames that this sheet added (known from when it was added, so the file need not
     // still be readable).
     void removeSpriteFramesFromFile(const std::string& plist);
@@ -44,7 +47,11 @@ private:
         std::vector<std::pair<std::string, const SpriteFrame*>> frames; // identity, not ownership
     };
 
+    struct SheetFile;
+
     SpriteFrameCache() = default;
+    static bool readSheetFile(const std::string& plist, SheetFile& file);
+    void addSheet(const std::string& plist, const SheetFile& file);
     std::map<std::string, Sheet>::const_iterator findSheet(const std::string& plist) const;
 
     std::unordered_map<std::string, RefPtr<SpriteFrame>> _frames;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct SDL_Surface;
 
@@ -29,6 +30,9 @@ public:
     // Loads a PNG or JPEG file (a full path). nullptr and one log line when it cannot be read.
     // The result is autoreleased.
     static Texture2D* createWithImageFile(const std::string& path);
+    // createWithImageFile for several files, decoded side by side on worker threads. One entry per path,
+    // in order: nullptr (and one log line) where a file cannot be read. Autoreleased.
+    static std::vector<Texture2D*> createWithImageFiles(const std::vector<std::string>& paths);
     // Copies the pixels of a surface. Autoreleased; nullptr for a null or empty surface.
     static Texture2D* createWithSurface(const SDL_Surface* surface);
 

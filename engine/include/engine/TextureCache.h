@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -18,6 +19,10 @@ public:
     // The texture of an image file (a name under the resource root or an absolute path), loaded on first
     // use. nullptr and one log line when the file is missing or cannot be read.
     Texture2D* addImage(const std::string& path);
+    // Loads several image files at once, decoding them side by side on worker threads, so that the
+    // addImage calls that follow find them cached. Files already cached are skipped; a missing or
+    // unreadable file is logged and left out.
+    void addImages(const std::vector<std::string>& paths);
     // A cached texture by its key (the full path) or by a name that resolves to it; nullptr otherwise.
     Texture2D* getTextureForKey(const std::string& key) const;
 
