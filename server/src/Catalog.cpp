@@ -142,7 +142,7 @@ std::optional<Catalog> Catalog::parse(std::string_view text, std::string& error)
     }
     Catalog catalog;
     for (auto& [slot, row] : bySlot)
-        catalog.rows_.push_back(std::move(row));
+        catalog._rows.push_back(std::move(row));
     return catalog;
 }
 

@@ -23,11 +23,11 @@ public:
     static std::optional<Catalog> parse(std::string_view text, std::string& error);
 
     // Rows of {"index", "id", "display", "free", "type", "infinity", "continue_count", "count"}.
-    const nlohmann::ordered_json& rows() const { return rows_; }
-    std::size_t size() const { return rows_.size(); }
+    const nlohmann::ordered_json& rows() const { return _rows; }
+    std::size_t size() const { return _rows.size(); }
 
 private:
-    nlohmann::ordered_json rows_ = nlohmann::ordered_json::array();
+    nlohmann::ordered_json _rows = nlohmann::ordered_json::array();
 };
 
 } // namespace rovix::server

@@ -4,15 +4,15 @@
 
 namespace rovix::server {
 
-Checkpointer::Checkpointer(std::unique_ptr<Database> db) : db_(std::move(db)), thread_([this] { loop(); }) {}
+Checkpointer::Checkpointer(std::unique_ptr<Database> db) : _db(std::move(db)), _thread([this] { loop(); }) {}
 
 Checkpointer::~Checkpointer() {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
+        std::lock_guard<std::mutex> lock(_mutex);
+        _stopping = true;
     }
-    wake_.notify_all();
-    thread_.join();
+    _wake.notify_all();
+    _thread.join();
 }
 
 void Checkpointer::afterCommit(Database& writer, int logPages) {
@@ -22,32 +22,32 @@ void Checkpointer::afterCommit(Database& writer, int logPages) {
         return;
     }
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (logPages < copiedPages_)
-            copiedPages_ = 0; // the log has started over
-        if (due_ || logPages - copiedPages_ < kPagesBeforeCheckpoint)
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (logPages < _copiedPages)
+            _copiedPages = 0; // the log has started over
+        if (_due || logPages - _copiedPages < kPagesBeforeCheckpoint)
             return;
-        due_ = true;
+        _due = true;
     }
-    wake_.notify_one();
+    _wake.notify_one();
 }
 
 void Checkpointer::copied(int pages) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    copiedPages_ = std::max(copiedPages_, pages);
+    std::lock_guard<std::mutex> lock(_mutex);
+    _copiedPages = std::max(_copiedPages, pages);
 }
 
 void Checkpointer::loop() {
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(_mutex);
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || due_; });
-        if (stopping_)
+        _wake.wait(lock, [this] { return _stopping || _due; });
+        if (_stopping)
             return;
         lock.unlock();
-        const int pages = db_->checkpoint();
+        const int pages = _db->checkpoint();
         lock.lock();
-        due_ = false;
-        copiedPages_ = std::max(copiedPages_, pages);
+        _due = false;
+        _copiedPages = std::max(_copiedPages, pages);
     }
 }
 

@@ -34,14 +34,14 @@ private:
     void loop();
     void copied(int pages);
 
-    std::unique_ptr<Database> db_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool due_ = false;
+    std::unique_ptr<Database> _db;
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    bool _due = false;
     // How many pages from the log's start the last checkpoint copied.
-    int copiedPages_ = 0;
-    bool stopping_ = false;
-    std::thread thread_;
+    int _copiedPages = 0;
+    bool _stopping = false;
+    std::thread _thread;
 };
 
 } // namespace rovix::server

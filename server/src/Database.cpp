@@ -38,18 +38,18 @@ std::unique_ptr<Database> Database::open(const std::string& path, std::string& e
 }
 
 Database::~Database() {
-    statements_.clear();
-    sqlite3_close(db_);
+    _statements.clear();
+    sqlite3_close(_db);
 }
 
 bool Database::exec(const char* sql) {
-    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    return sqlite3_exec(_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 Database::Query Database::query(const char* sql) {
-    auto& statement = statements_[sql];
+    auto& statement = _statements[sql];
     if (!statement || !statement->valid())
-        statement = std::make_unique<Statement>(db_, sql);
+        statement = std::make_unique<Statement>(_db, sql);
     if (!statement->valid())
         return Query(nullptr);
     statement->reset();
@@ -60,23 +60,23 @@ int Database::checkpoint() {
     int logPages = 0;
     int copiedPages = 0;
     const int result =
-        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copiedPages);
+        sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copiedPages);
     return result == SQLITE_OK ? copiedPages : -1;
 }
 
 void Database::onCommit(std::function<void(int logPages)> listener) {
-    commitListener_ = std::move(listener);
+    _commitListener = std::move(listener);
     sqlite3_wal_hook(
-        db_,
+        _db,
         [](void* self, sqlite3*, const char*, int pages) {
-            static_cast<Database*>(self)->commitListener_(pages);
+            static_cast<Database*>(self)->_commitListener(pages);
             return SQLITE_OK;
         },
         this);
 }
 
 std::string Database::lastError() const {
-    return sqlite3_errmsg(db_);
+    return sqlite3_errmsg(_db);
 }
 
 } // namespace rovix::server

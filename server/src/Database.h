@@ -24,18 +24,18 @@ public:
     // (a connection back in the pool would otherwise go on seeing old data).
     class Query {
     public:
-        explicit Query(Statement* statement) : statement_(statement) {}
-        Query(Query&& other) noexcept : statement_(other.statement_) { other.statement_ = nullptr; }
+        explicit Query(Statement* statement) : _statement(statement) {}
+        Query(Query&& other) noexcept : _statement(other._statement) { other._statement = nullptr; }
         Query& operator=(Query&&) = delete;
         ~Query() {
-            if (statement_)
-                statement_->reset();
+            if (_statement)
+                _statement->reset();
         }
-        explicit operator bool() const { return statement_ != nullptr; }
-        Statement* operator->() const { return statement_; }
+        explicit operator bool() const { return _statement != nullptr; }
+        Statement* operator->() const { return _statement; }
 
     private:
-        Statement* statement_;
+        Statement* _statement;
     };
 
     bool exec(const char* sql);
@@ -53,11 +53,11 @@ public:
     void onCommit(std::function<void(int logPages)> listener);
 
 private:
-    explicit Database(sqlite3* db) : db_(db) {}
+    explicit Database(sqlite3* db) : _db(db) {}
 
-    sqlite3* db_;
-    std::function<void(int)> commitListener_;
-    std::map<std::string, std::unique_ptr<Statement>> statements_;
+    sqlite3* _db;
+    std::function<void(int)> _commitListener;
+    std::map<std::string, std::unique_ptr<Statement>> _statements;
 };
 
 } // namespace rovix::server

@@ -53,7 +53,7 @@ void DeviceSignInEndpoint::handle(const httplib::Request& request, httplib::Resp
 
     const std::string token = BearerToken::create();
     const auto player =
-        token.empty() ? std::nullopt : storage_.signIn(sha256Hex(deviceId), name, sha256Hex(token));
+        token.empty() ? std::nullopt : _storage.signIn(sha256Hex(deviceId), name, sha256Hex(token));
     if (!player) {
         replyError(response, 503, "sign-in is not available now");
         return;

@@ -14,13 +14,13 @@ public:
     static constexpr std::size_t kMinDeviceIdLength = 16;
     static constexpr std::size_t kMaxDeviceIdLength = 128;
 
-    explicit DeviceSignInEndpoint(Storage& storage) : storage_(storage) {}
+    explicit DeviceSignInEndpoint(Storage& storage) : _storage(storage) {}
 
     void handle(const httplib::Request& request, httplib::Response& response,
                 const httplib::ContentReader& reader);
 
 private:
-    Storage& storage_;
+    Storage& _storage;
 };
 
 } // namespace rovix::server

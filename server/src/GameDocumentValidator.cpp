@@ -52,7 +52,7 @@ public:
         if (!problem.empty())
             return false;
         for (const auto& [name, rule] : memberRules()) {
-            if (rule.required && seen_.count(name) == 0)
+            if (rule.required && _seen.count(name) == 0)
                 return fail("member \"" + name + "\" is missing");
         }
         return true;
@@ -60,7 +60,7 @@ public:
 
     bool null() override { return wrongType(); }
     bool boolean(bool) override {
-        return current_ && current_->kind == MemberKind::Flag ? accept() : wrongType();
+        return _current && _current->kind == MemberKind::Flag ? accept() : wrongType();
     }
     bool number_integer(number_integer_t value) override { return integer(value); }
     bool number_unsigned(number_unsigned_t value) override {
@@ -69,31 +69,31 @@ public:
     }
     bool number_float(number_float_t, const string_t&) override { return wrongType(); }
     bool string(string_t& value) override {
-        if (!current_ || current_->kind != MemberKind::Text)
+        if (!_current || _current->kind != MemberKind::Text)
             return wrongType();
         const std::string reason = nameProblem(value);
-        return reason.empty() ? accept() : fail("member \"" + key_ + "\" " + reason);
+        return reason.empty() ? accept() : fail("member \"" + _key + "\" " + reason);
     }
     bool binary(binary_t&) override { return wrongType(); }
     bool start_object(std::size_t) override {
-        if (depth_ != 0)
+        if (_depth != 0)
             return wrongType();
-        ++depth_;
+        ++_depth;
         return true;
     }
     bool end_object() override { return true; }
     bool start_array(std::size_t) override {
-        return depth_ == 0 ? fail("the document is not an object") : wrongType();
+        return _depth == 0 ? fail("the document is not an object") : wrongType();
     }
     bool end_array() override { return true; }
     bool key(string_t& name) override {
         const auto rule = memberRules().find(name);
         if (rule == memberRules().end())
             return fail("unknown member");
-        if (!seen_.insert(name).second)
+        if (!_seen.insert(name).second)
             return fail("member \"" + name + "\" is given twice");
-        key_ = name;
-        current_ = &rule->second;
+        _key = name;
+        _current = &rule->second;
         return true;
     }
     bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) override {
@@ -102,28 +102,28 @@ public:
 
 private:
     bool integer(long long value) {
-        if (!current_ || (current_->kind != MemberKind::Level && current_->kind != MemberKind::Count))
+        if (!_current || (_current->kind != MemberKind::Level && _current->kind != MemberKind::Count))
             return wrongType();
-        if (current_->kind == MemberKind::Level &&
+        if (_current->kind == MemberKind::Level &&
             (value < GameDocumentValidator::kMinLevel || value > GameDocumentValidator::kMaxLevel))
-            return fail("member \"" + key_ + "\" must be a level from 1 to 99");
-        if (current_->kind == MemberKind::Count && (value < 0 || value > GameDocumentValidator::kMaxCount))
-            return fail("member \"" + key_ + "\" must be a count from 0 to 2147483647");
+            return fail("member \"" + _key + "\" must be a level from 1 to 99");
+        if (_current->kind == MemberKind::Count && (value < 0 || value > GameDocumentValidator::kMaxCount))
+            return fail("member \"" + _key + "\" must be a count from 0 to 2147483647");
         return accept();
     }
 
     bool accept() {
-        current_ = nullptr;
+        _current = nullptr;
         return true;
     }
 
     bool wrongType() {
-        if (depth_ == 0)
+        if (_depth == 0)
             return fail("the document is not an object");
-        if (!current_)
+        if (!_current)
             return fail("a member holds a nested value");
         static const char* const expected[] = {"a string", "an integer", "an integer", "a boolean"};
-        return fail("member \"" + key_ + "\" must be " + expected[static_cast<int>(current_->kind)]);
+        return fail("member \"" + _key + "\" must be " + expected[static_cast<int>(_current->kind)]);
     }
 
     bool fail(std::string reason) {
@@ -132,10 +132,10 @@ private:
         return false;
     }
 
-    int depth_ = 0;
-    std::string key_;
-    const MemberRule* current_ = nullptr;
-    std::set<std::string> seen_;
+    int _depth = 0;
+    std::string _key;
+    const MemberRule* _current = nullptr;
+    std::set<std::string> _seen;
 };
 
 } // namespace

@@ -22,7 +22,7 @@ void send(httplib::Response& response, const std::string& envelope) {
 } // namespace
 
 GameRequestEndpoint::GameRequestEndpoint(const Catalog& catalog, Storage& storage)
-    : catalogRows_(catalog.rows()), storage_(storage), authorizer_(storage) {}
+    : _catalogRows(catalog.rows()), _storage(storage), _authorizer(storage) {}
 
 void GameRequestEndpoint::handle(const httplib::Request& request, httplib::Response& response,
                                  const httplib::ContentReader& reader) {
@@ -62,7 +62,7 @@ GameRequestEndpoint::Answer GameRequestEndpoint::answer(const httplib::Request& 
     }
     const std::string& msgId = form.value("msgId");
     if (msgId == kCatalogMessage)
-        return {ResultCode::Ok, "ok", catalogRows_};
+        return {ResultCode::Ok, "ok", _catalogRows};
     if (msgId != kLoadMessage && msgId != kSaveMessage)
         return {ResultCode::UnknownMessage, "unknown message id"};
 
@@ -78,7 +78,7 @@ std::optional<GameRequestEndpoint::Answer>
 GameRequestEndpoint::refuseUnauthorized(const httplib::Request& request, const UrlEncodedForm& form,
                                         Player& player) const {
     std::string reason;
-    const Lookup found = authorizer_.authorize(request, player, reason);
+    const Lookup found = _authorizer.authorize(request, player, reason);
     if (found == Lookup::Failed)
         return Answer{ResultCode::StorageFailure, reason};
     if (found == Lookup::Missing)
@@ -90,7 +90,7 @@ GameRequestEndpoint::refuseUnauthorized(const httplib::Request& request, const U
 
 GameRequestEndpoint::Answer GameRequestEndpoint::loadGameData(const Player& player) {
     std::string document;
-    switch (storage_.loadDocument(player.id, document)) {
+    switch (_storage.loadDocument(player.id, document)) {
     case Lookup::Found: {
         Answer found{ResultCode::Ok, "ok"};
         found.rows.push_back({{"game_data", document}});
@@ -109,7 +109,7 @@ GameRequestEndpoint::Answer GameRequestEndpoint::saveGameData(const Player& play
     const std::string problem = GameDocumentValidator::problem(document);
     if (!problem.empty())
         return {ResultCode::BadRequest, "game data: " + problem};
-    if (!storage_.saveDocument(player.id, document))
+    if (!_storage.saveDocument(player.id, document))
         return {ResultCode::StorageFailure, "storage failure"};
     return {ResultCode::Ok, "saved"};
 }

@@ -36,9 +36,9 @@ private:
     std::optional<Answer> refuseUnauthorized(const httplib::Request& request, const UrlEncodedForm& form,
                                              Player& player) const;
 
-    nlohmann::ordered_json catalogRows_;
-    Storage& storage_;
-    PlayerAuthorizer authorizer_;
+    nlohmann::ordered_json _catalogRows;
+    Storage& _storage;
+    PlayerAuthorizer _authorizer;
 };
 
 } // namespace rovix::server

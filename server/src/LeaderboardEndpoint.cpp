@@ -20,7 +20,7 @@ void LeaderboardEndpoint::submit(const httplib::Request& request, httplib::Respo
         return;
     }
     Player player;
-    const Lookup found = authorizer_.authorize(request, player, reason);
+    const Lookup found = _authorizer.authorize(request, player, reason);
     if (found != Lookup::Found) {
         replyError(response, found == Lookup::Failed ? 503 : 401, reason);
         return;
@@ -34,7 +34,7 @@ void LeaderboardEndpoint::submit(const httplib::Request& request, httplib::Respo
         replyError(response, 400, "expected {\"mode\": 0..2, \"distance\": kilometres of 0 or more}");
         return;
     }
-    const auto best = storage_.recordDistance(player.id, static_cast<int>(mode), distance);
+    const auto best = _storage.recordDistance(player.id, static_cast<int>(mode), distance);
     if (!best) {
         replyError(response, 503, "storage failure");
         return;
@@ -49,7 +49,7 @@ void LeaderboardEndpoint::top(const httplib::Request& request, httplib::Response
         replyError(response, 400, "mode must be 0, 1 or 2");
         return;
     }
-    const auto entries = storage_.topDistances(mode[0] - '0', kTopEntries);
+    const auto entries = _storage.topDistances(mode[0] - '0', kTopEntries);
     if (!entries) {
         replyError(response, 503, "storage failure");
         return;
@@ -64,7 +64,7 @@ void LeaderboardEndpoint::top(const httplib::Request& request, httplib::Response
 void LeaderboardEndpoint::page(const httplib::Request&, httplib::Response& response) {
     std::vector<std::vector<LeaderboardEntry>> modes;
     for (int mode = 0; mode < kModes; ++mode) {
-        auto entries = storage_.topDistances(mode, kTopEntries);
+        auto entries = _storage.topDistances(mode, kTopEntries);
         if (!entries) {
             response.status = 503;
             response.set_content("The leaderboards are not available now.\n", "text/plain");

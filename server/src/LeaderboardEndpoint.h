@@ -18,7 +18,7 @@ public:
     // Far beyond any run; a larger figure is a broken or forged submission.
     static constexpr double kMaxDistanceKm = 1000000;
 
-    explicit LeaderboardEndpoint(Storage& storage) : storage_(storage), authorizer_(storage) {}
+    explicit LeaderboardEndpoint(Storage& storage) : _storage(storage), _authorizer(storage) {}
 
     void submit(const httplib::Request& request, httplib::Response& response,
                 const httplib::ContentReader& reader);
@@ -26,8 +26,8 @@ public:
     void page(const httplib::Request& request, httplib::Response& response);
 
 private:
-    Storage& storage_;
-    PlayerAuthorizer authorizer_;
+    Storage& _storage;
+    PlayerAuthorizer _authorizer;
 };
 
 } // namespace rovix::server

@@ -15,7 +15,7 @@ public:
     void line(const std::string& text) const;
 
 private:
-    Sink sink_;
+    Sink _sink;
 };
 
 } // namespace rovix::server

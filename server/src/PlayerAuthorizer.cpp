@@ -18,7 +18,7 @@ Lookup PlayerAuthorizer::authorize(const httplib::Request& request, Player& play
         reason = "malformed authorization";
         return Lookup::Missing;
     }
-    const Lookup found = storage_.playerOfToken(sha256Hex(token), player);
+    const Lookup found = _storage.playerOfToken(sha256Hex(token), player);
     if (found == Lookup::Missing)
         reason = "unknown or retired token";
     else if (found == Lookup::Failed)

@@ -10,14 +10,14 @@ namespace rovix::server {
 // Finds the player whose token a request carries in its Authorization header.
 class PlayerAuthorizer {
 public:
-    explicit PlayerAuthorizer(Storage& storage) : storage_(storage) {}
+    explicit PlayerAuthorizer(Storage& storage) : _storage(storage) {}
 
     // Found: player is the token's owner. Missing: no token, a malformed one or an unknown one (reason says
     // which). Failed: the lookup itself failed.
     Lookup authorize(const httplib::Request& request, Player& player, std::string& reason) const;
 
 private:
-    Storage& storage_;
+    Storage& _storage;
 };
 
 } // namespace rovix::server

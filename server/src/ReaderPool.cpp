@@ -3,28 +3,28 @@
 namespace rovix::server {
 
 ReaderPool::Lease::~Lease() {
-    if (db_)
-        pool_->giveBack(std::move(db_));
+    if (_db)
+        _pool->giveBack(std::move(_db));
 }
 
 ReaderPool::Lease ReaderPool::acquire(std::string& error) {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!idle_.empty()) {
-            auto db = std::move(idle_.back());
-            idle_.pop_back();
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (!_idle.empty()) {
+            auto db = std::move(_idle.back());
+            _idle.pop_back();
             return Lease(this, std::move(db));
         }
     }
-    auto db = Database::open(path_, error);
+    auto db = Database::open(_path, error);
     if (db)
         db->exec("PRAGMA query_only=ON");
     return Lease(this, std::move(db));
 }
 
 void ReaderPool::giveBack(std::unique_ptr<Database> db) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    idle_.push_back(std::move(db));
+    std::lock_guard<std::mutex> lock(_mutex);
+    _idle.push_back(std::move(db));
 }
 
 } // namespace rovix::server

@@ -16,27 +16,27 @@ public:
     // Returns its connection to the pool when it goes.
     class Lease {
     public:
-        Lease(ReaderPool* pool, std::unique_ptr<Database> db) : pool_(pool), db_(std::move(db)) {}
+        Lease(ReaderPool* pool, std::unique_ptr<Database> db) : _pool(pool), _db(std::move(db)) {}
         Lease(Lease&&) = default;
         ~Lease();
-        explicit operator bool() const { return db_ != nullptr; }
-        Database* operator->() const { return db_.get(); }
+        explicit operator bool() const { return _db != nullptr; }
+        Database* operator->() const { return _db.get(); }
 
     private:
-        ReaderPool* pool_;
-        std::unique_ptr<Database> db_;
+        ReaderPool* _pool;
+        std::unique_ptr<Database> _db;
     };
 
-    explicit ReaderPool(std::string path) : path_(std::move(path)) {}
+    explicit ReaderPool(std::string path) : _path(std::move(path)) {}
     // An idle connection, or a new one; empty (and error set) when none can be opened.
     Lease acquire(std::string& error);
 
 private:
     void giveBack(std::unique_ptr<Database> db);
 
-    std::string path_;
-    std::mutex mutex_;
-    std::vector<std::unique_ptr<Database>> idle_;
+    std::string _path;
+    std::mutex _mutex;
+    std::vector<std::unique_ptr<Database>> _idle;
 };
 
 } // namespace rovix::server

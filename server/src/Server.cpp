@@ -51,7 +51,7 @@ void listeningSocketOptions(socket_t socket) {
 
 class Server::Impl {
 public:
-    explicit Impl(ServerOptions options) : options_(std::move(options)), logger_(options_.log) {}
+    explicit Impl(ServerOptions options) : _options(std::move(options)), _logger(_options.log) {}
     ~Impl() { stop(); }
 
     bool start();
@@ -67,31 +67,31 @@ private:
     void releaseParts();
     void route();
 
-    ServerOptions options_;
-    Logger logger_;
-    std::optional<Catalog> catalog_;
-    std::unique_ptr<Storage> storage_;
-    std::unique_ptr<GameRequestEndpoint> gameRequests_;
-    std::unique_ptr<DeviceSignInEndpoint> signIn_;
-    std::unique_ptr<LeaderboardEndpoint> leaderboard_;
-    std::unique_ptr<HttpServer> http_;
-    std::thread listener_;
+    ServerOptions _options;
+    Logger _logger;
+    std::optional<Catalog> _catalog;
+    std::unique_ptr<Storage> _storage;
+    std::unique_ptr<GameRequestEndpoint> _gameRequests;
+    std::unique_ptr<DeviceSignInEndpoint> _signIn;
+    std::unique_ptr<LeaderboardEndpoint> _leaderboard;
+    std::unique_ptr<HttpServer> _http;
+    std::thread _listener;
 };
 
 bool Server::Impl::fail(const std::string& reason) {
     error = reason;
-    logger_.line(reason);
+    _logger.line(reason);
     releaseParts();
     return false;
 }
 
 void Server::Impl::releaseParts() {
-    http_.reset();
-    gameRequests_.reset();
-    signIn_.reset();
-    leaderboard_.reset();
-    storage_.reset();
-    catalog_.reset();
+    _http.reset();
+    _gameRequests.reset();
+    _signIn.reset();
+    _leaderboard.reset();
+    _storage.reset();
+    _catalog.reset();
 }
 
 bool Server::Impl::start() {
@@ -100,95 +100,95 @@ bool Server::Impl::start() {
         return true;
     }
     error.clear();
-    if (options_.catalogPath.empty())
+    if (_options.catalogPath.empty())
         return fail("no catalog file given");
-    catalog_ = Catalog::load(options_.catalogPath, error);
-    if (!catalog_)
+    _catalog = Catalog::load(_options.catalogPath, error);
+    if (!_catalog)
         return fail(error);
-    storage_ = Storage::open(options_.dbPath, logger_, error);
-    if (!storage_)
+    _storage = Storage::open(_options.dbPath, _logger, error);
+    if (!_storage)
         return fail(error);
-    gameRequests_ = std::make_unique<GameRequestEndpoint>(*catalog_, *storage_);
-    signIn_ = std::make_unique<DeviceSignInEndpoint>(*storage_);
-    leaderboard_ = std::make_unique<LeaderboardEndpoint>(*storage_);
+    _gameRequests = std::make_unique<GameRequestEndpoint>(*_catalog, *_storage);
+    _signIn = std::make_unique<DeviceSignInEndpoint>(*_storage);
+    _leaderboard = std::make_unique<LeaderboardEndpoint>(*_storage);
 
-    http_ = std::make_unique<HttpServer>();
+    _http = std::make_unique<HttpServer>();
     route();
-    const int workers = options_.workerThreads > 0 ? options_.workerThreads : 1;
-    http_->new_task_queue = [workers] { return new httplib::ThreadPool(static_cast<std::size_t>(workers)); };
+    const int workers = _options.workerThreads > 0 ? _options.workerThreads : 1;
+    _http->new_task_queue = [workers] { return new httplib::ThreadPool(static_cast<std::size_t>(workers)); };
     // Without it, small answers wait for the client's delayed acknowledgement.
-    http_->set_tcp_nodelay(true);
-    http_->set_socket_options(listeningSocketOptions);
-    http_->set_payload_max_length(kMaxBodyBytes);
-    http_->set_read_timeout(kReadTimeoutSeconds);
-    http_->set_write_timeout(kWriteTimeoutSeconds);
-    http_->set_keep_alive_timeout(options_.keepAliveSeconds);
-    http_->set_keep_alive_max_count(kKeepAliveRequests);
+    _http->set_tcp_nodelay(true);
+    _http->set_socket_options(listeningSocketOptions);
+    _http->set_payload_max_length(kMaxBodyBytes);
+    _http->set_read_timeout(kReadTimeoutSeconds);
+    _http->set_write_timeout(kWriteTimeoutSeconds);
+    _http->set_keep_alive_timeout(_options.keepAliveSeconds);
+    _http->set_keep_alive_max_count(kKeepAliveRequests);
 
     errno = 0;
-    if (options_.port == 0) {
-        port = http_->bind_to_any_port(options_.host);
+    if (_options.port == 0) {
+        port = _http->bind_to_any_port(_options.host);
     } else {
-        port = http_->bind_to_port(options_.host, options_.port) ? options_.port : -1;
+        port = _http->bind_to_port(_options.host, _options.port) ? _options.port : -1;
     }
     if (port <= 0) {
         const std::string why = errno ? std::strerror(errno) : "cannot bind";
-        return fail("cannot listen on " + options_.host + ":" + std::to_string(options_.port) + ": " + why);
+        return fail("cannot listen on " + _options.host + ":" + std::to_string(_options.port) + ": " + why);
     }
-    http_->widenBacklog();
-    listener_ = std::thread([this] { http_->listen_after_bind(); });
+    _http->widenBacklog();
+    _listener = std::thread([this] { _http->listen_after_bind(); });
     // stop() only reaches a server that has begun listening.
-    while (!http_->is_running())
+    while (!_http->is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     running = true;
-    logger_.line("serving " + std::to_string(catalog_->size()) + " catalog items on " + options_.host + ":" +
-                 std::to_string(port) + ", database " + options_.dbPath);
+    _logger.line("serving " + std::to_string(_catalog->size()) + " catalog items on " + _options.host + ":" +
+                 std::to_string(port) + ", database " + _options.dbPath);
     return true;
 }
 
 void Server::Impl::route() {
-    http_->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+    _http->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
         RequestLog::begin();
         return httplib::Server::HandlerResponse::Unhandled;
     });
-    if (options_.logRequests) {
-        http_->set_logger([this](const httplib::Request& request, const httplib::Response& response) {
-            logger_.line(RequestLog::line(request, response));
+    if (_options.logRequests) {
+        _http->set_logger([this](const httplib::Request& request, const httplib::Response& response) {
+            _logger.line(RequestLog::line(request, response));
         });
     }
     // Only answers that have no body of their own (an unknown path, a request the HTTP layer refused).
-    http_->set_error_handler(
+    _http->set_error_handler(
         httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& response) {
             if (!response.body.empty())
                 return httplib::Server::HandlerResponse::Unhandled;
             response.set_content(response.status == 404 ? "not found\n" : "request refused\n", "text/plain");
             return httplib::Server::HandlerResponse::Handled;
         }));
-    http_->set_exception_handler(
+    _http->set_exception_handler(
         [this](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
-            logger_.line("a request failed with an exception");
+            _logger.line("a request failed with an exception");
             response.status = 500;
         });
 
-    http_->Post("/request.php", [this](const httplib::Request& request, httplib::Response& response,
+    _http->Post("/request.php", [this](const httplib::Request& request, httplib::Response& response,
                                        const httplib::ContentReader& reader) {
-        gameRequests_->handle(request, response, reader);
+        _gameRequests->handle(request, response, reader);
     });
-    http_->Post("/auth/device",
+    _http->Post("/auth/device",
                 [this](const httplib::Request& request, httplib::Response& response,
-                       const httplib::ContentReader& reader) { signIn_->handle(request, response, reader); });
-    http_->Post("/leaderboard", [this](const httplib::Request& request, httplib::Response& response,
+                       const httplib::ContentReader& reader) { _signIn->handle(request, response, reader); });
+    _http->Post("/leaderboard", [this](const httplib::Request& request, httplib::Response& response,
                                        const httplib::ContentReader& reader) {
-        leaderboard_->submit(request, response, reader);
+        _leaderboard->submit(request, response, reader);
     });
-    http_->Get("/api/leaderboard", [this](const httplib::Request& request, httplib::Response& response) {
-        leaderboard_->top(request, response);
+    _http->Get("/api/leaderboard", [this](const httplib::Request& request, httplib::Response& response) {
+        _leaderboard->top(request, response);
     });
-    http_->Get("/leaderboards", [this](const httplib::Request& request, httplib::Response& response) {
-        leaderboard_->page(request, response);
+    _http->Get("/leaderboards", [this](const httplib::Request& request, httplib::Response& response) {
+        _leaderboard->page(request, response);
     });
-    http_->Get("/health", [this](const httplib::Request&, httplib::Response& response) {
-        if (storage_->isHealthy())
+    _http->Get("/health", [this](const httplib::Request&, httplib::Response& response) {
+        if (_storage->isHealthy())
             replyJson(response, {{"status", "ok"}});
         else
             replyError(response, 503, "storage failure");
@@ -198,35 +198,35 @@ void Server::Impl::route() {
 void Server::Impl::stop() {
     if (!running)
         return;
-    http_->stop();
-    listener_.join();
+    _http->stop();
+    _listener.join();
     releaseParts();
     running = false;
-    logger_.line("stopped");
+    _logger.line("stopped");
 }
 
-Server::Server(ServerOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+Server::Server(ServerOptions options) : _impl(std::make_unique<Impl>(std::move(options))) {}
 
 Server::~Server() = default;
 
 bool Server::start() {
-    return impl_->start();
+    return _impl->start();
 }
 
 void Server::stop() {
-    impl_->stop();
+    _impl->stop();
 }
 
 bool Server::isRunning() const {
-    return impl_->running;
+    return _impl->running;
 }
 
 int Server::port() const {
-    return impl_->port;
+    return _impl->port;
 }
 
 const std::string& Server::error() const {
-    return impl_->error;
+    return _impl->error;
 }
 
 } // namespace rovix::server

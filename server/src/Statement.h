@@ -15,7 +15,7 @@ public:
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    bool valid() const { return statement_ != nullptr; }
+    bool valid() const { return _statement != nullptr; }
     // Clears the last run and its parameters, ready for new ones.
     void reset();
 
@@ -26,15 +26,15 @@ public:
 
     // True while a row is there to read; false when done or failed (then failed() says so).
     bool step();
-    bool failed() const { return failed_; }
+    bool failed() const { return _failed; }
 
     std::int64_t integer(int column) const;
     double real(int column) const;
     std::string text(int column) const;
 
 private:
-    sqlite3_stmt* statement_ = nullptr;
-    bool failed_ = false;
+    sqlite3_stmt* _statement = nullptr;
+    bool _failed = false;
 };
 
 } // namespace rovix::server

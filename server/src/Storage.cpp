@@ -92,19 +92,19 @@ std::unique_ptr<Storage> Storage::open(const std::string& path, Logger logger, s
 
 Storage::Storage(std::string path, Logger logger, std::unique_ptr<Database> writer,
                  std::unique_ptr<Database> checkpoints)
-    : logger_(std::move(logger)), readers_(std::move(path)), checkpointer_(std::move(checkpoints)),
-      writer_(reportingCommits(std::move(writer), checkpointer_)) {}
+    : _logger(std::move(logger)), _readers(std::move(path)), _checkpointer(std::move(checkpoints)),
+      _writer(reportingCommits(std::move(writer), _checkpointer)) {}
 
 ReaderPool::Lease Storage::reader() {
     std::string error;
-    auto lease = readers_.acquire(error);
+    auto lease = _readers.acquire(error);
     if (!lease)
         logFailure("open a reader", error);
     return lease;
 }
 
 void Storage::logFailure(const char* what, const std::string& reason) const {
-    logger_.line(std::string("storage: cannot ") + what + ": " + reason);
+    _logger.line(std::string("storage: cannot ") + what + ": " + reason);
 }
 
 std::optional<Player> Storage::signIn(const std::string& deviceHash, const std::string& name,
@@ -112,7 +112,7 @@ std::optional<Player> Storage::signIn(const std::string& deviceHash, const std::
     Player player;
     player.name = name;
     std::string failure;
-    const bool written = writer_.run([&](Database& db) {
+    const bool written = _writer.run([&](Database& db) {
         const std::int64_t time = now();
         {
             auto find = db.query("SELECT id FROM players WHERE device_hash = ?1");
@@ -216,7 +216,7 @@ Lookup Storage::loadDocument(std::int64_t playerId, std::string& document) {
 
 bool Storage::saveDocument(std::int64_t playerId, const std::string& document) {
     std::string failure;
-    const bool written = writer_.run([&](Database& db) {
+    const bool written = _writer.run([&](Database& db) {
         auto upsert = db.query("INSERT INTO game_data (player_id, document, updated_at) VALUES (?1, ?2, ?3)"
                                " ON CONFLICT (player_id) DO UPDATE SET document = excluded.document,"
                                " updated_at = excluded.updated_at");
@@ -240,7 +240,7 @@ bool Storage::saveDocument(std::int64_t playerId, const std::string& document) {
 std::optional<double> Storage::recordDistance(std::int64_t playerId, int mode, double distance) {
     double best = distance;
     std::string failure;
-    const bool written = writer_.run([&](Database& db) {
+    const bool written = _writer.run([&](Database& db) {
         auto upsert = db.query("INSERT INTO best_distances (player_id, mode, distance, updated_at)"
                                " VALUES (?1, ?2, ?3, ?4) ON CONFLICT (player_id, mode) DO UPDATE"
                                " SET distance = excluded.distance, updated_at = excluded.updated_at"

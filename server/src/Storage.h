@@ -56,11 +56,11 @@ private:
     ReaderPool::Lease reader();
     void logFailure(const char* what, const std::string& reason) const;
 
-    Logger logger_;
-    ReaderPool readers_;
+    Logger _logger;
+    ReaderPool _readers;
     // Before the writer, which reports its commits to it: the writer's last commits come before it goes.
-    Checkpointer checkpointer_;
-    WriteBatcher writer_;
+    Checkpointer _checkpointer;
+    WriteBatcher _writer;
 };
 
 } // namespace rovix::server

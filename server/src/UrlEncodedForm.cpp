@@ -58,7 +58,7 @@ std::optional<UrlEncodedForm> UrlEncodedForm::parse(std::string_view body, std::
             error = "broken percent escape";
             return std::nullopt;
         }
-        if (!form.fields_.emplace(*name, *value).second) {
+        if (!form._fields.emplace(*name, *value).second) {
             error = "a field is given twice";
             return std::nullopt;
         }
@@ -68,8 +68,8 @@ std::optional<UrlEncodedForm> UrlEncodedForm::parse(std::string_view body, std::
 
 const std::string& UrlEncodedForm::value(const std::string& name) const {
     static const std::string empty;
-    const auto it = fields_.find(name);
-    return it == fields_.end() ? empty : it->second;
+    const auto it = _fields.find(name);
+    return it == _fields.end() ? empty : it->second;
 }
 
 } // namespace rovix::server

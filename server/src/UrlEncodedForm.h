@@ -14,12 +14,12 @@ public:
     // one field would let two readers of the same form disagree). Empty segments ("a=1&&b=2") are skipped.
     static std::optional<UrlEncodedForm> parse(std::string_view body, std::string& error);
 
-    bool has(const std::string& name) const { return fields_.count(name) != 0; }
+    bool has(const std::string& name) const { return _fields.count(name) != 0; }
     // The field's value; empty when absent.
     const std::string& value(const std::string& name) const;
 
 private:
-    std::map<std::string, std::string> fields_;
+    std::map<std::string, std::string> _fields;
 };
 
 } // namespace rovix::server

@@ -17,39 +17,39 @@ struct WriteBatcher::Pending {
     std::condition_variable finished;
 };
 
-WriteBatcher::WriteBatcher(std::unique_ptr<Database> db) : db_(std::move(db)), thread_([this] { loop(); }) {}
+WriteBatcher::WriteBatcher(std::unique_ptr<Database> db) : _db(std::move(db)), _thread([this] { loop(); }) {}
 
 WriteBatcher::~WriteBatcher() {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
+        std::lock_guard<std::mutex> lock(_mutex);
+        _stopping = true;
     }
-    queued_.notify_all();
-    thread_.join();
+    _queued.notify_all();
+    _thread.join();
 }
 
 bool WriteBatcher::run(Write write) {
     Pending pending;
     pending.write = std::move(write);
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (stopping_)
+    std::unique_lock<std::mutex> lock(_mutex);
+    if (_stopping)
         return false;
-    queue_.push_back(&pending);
-    queued_.notify_one();
+    _queue.push_back(&pending);
+    _queued.notify_one();
     pending.finished.wait(lock, [&] { return pending.done; });
     return pending.succeeded;
 }
 
 void WriteBatcher::loop() {
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(_mutex);
     for (;;) {
-        queued_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-        if (queue_.empty())
+        _queued.wait(lock, [&] { return _stopping || !_queue.empty(); });
+        if (_queue.empty())
             return; // stopping, and nothing is left to write
         std::deque<Pending*> batch;
-        while (!queue_.empty() && batch.size() < kMaxBatch) {
-            batch.push_back(queue_.front());
-            queue_.pop_front();
+        while (!_queue.empty() && batch.size() < kMaxBatch) {
+            batch.push_back(_queue.front());
+            _queue.pop_front();
         }
         lock.unlock();
         commitBatch(batch);
@@ -64,17 +64,17 @@ void WriteBatcher::loop() {
 }
 
 void WriteBatcher::commitBatch(std::deque<Pending*>& batch) {
-    if (!db_->exec("BEGIN IMMEDIATE"))
+    if (!_db->exec("BEGIN IMMEDIATE"))
         return; // every write of the batch fails
     for (Pending* pending : batch) {
-        db_->exec("SAVEPOINT write");
-        pending->succeeded = pending->write(*db_);
+        _db->exec("SAVEPOINT write");
+        pending->succeeded = pending->write(*_db);
         if (!pending->succeeded)
-            db_->exec("ROLLBACK TO write");
-        db_->exec("RELEASE write");
+            _db->exec("ROLLBACK TO write");
+        _db->exec("RELEASE write");
     }
-    if (!db_->exec("COMMIT")) {
-        db_->exec("ROLLBACK");
+    if (!_db->exec("COMMIT")) {
+        _db->exec("ROLLBACK");
         for (Pending* pending : batch)
             pending->succeeded = false;
     }

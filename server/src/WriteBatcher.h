@@ -31,12 +31,12 @@ private:
     void loop();
     void commitBatch(std::deque<Pending*>& batch);
 
-    std::unique_ptr<Database> db_;
-    std::mutex mutex_;
-    std::condition_variable queued_;
-    std::deque<Pending*> queue_;
-    bool stopping_ = false;
-    std::thread thread_;
+    std::unique_ptr<Database> _db;
+    std::mutex _mutex;
+    std::condition_variable _queued;
+    std::deque<Pending*> _queue;
+    bool _stopping = false;
+    std::thread _thread;
 };
 
 } // namespace rovix::server

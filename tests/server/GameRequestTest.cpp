@@ -189,7 +189,7 @@ TEST_F(GameRequestTest, OverlongChunkedBodyIsRefusedAndTheConnectionStaysInStep)
     ASSERT_GE(socket, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(server_->port()));
+    address.sin_port = htons(static_cast<std::uint16_t>(_server->port()));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ASSERT_EQ(connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     const auto sendText = [&](const std::string& text) {

@@ -31,16 +31,16 @@ public:
         std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
         if (!mkdtemp(pattern.data()))
             ADD_FAILURE() << "mkdtemp failed for " << pattern;
-        path_ = pattern;
+        _path = pattern;
     }
     ~TempDir() {
         std::error_code ignored;
-        fs::remove_all(path_, ignored);
+        fs::remove_all(_path, ignored);
     }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    std::string file(const std::string& name) const { return (_path / name).string(); }
 
 private:
-    fs::path path_;
+    fs::path _path;
 };
 
 // Form encoding as the game writes it: every byte but letters, digits and "-_.~" percent-escaped.
@@ -106,7 +106,7 @@ struct SignedIn {
 class ServerFixture : public ::testing::Test {
 protected:
     void SetUp() override { startServer(); }
-    void TearDown() override { server_.reset(); }
+    void TearDown() override { _server.reset(); }
 
     void startServer() {
         ServerOptions options;
@@ -114,22 +114,22 @@ protected:
         options.catalogPath = defaultCatalogPath();
         options.port = 0;
         options.log = [this](const std::string& line) {
-            std::lock_guard<std::mutex> lock(logMutex_);
-            logLines_.push_back(line);
+            std::lock_guard<std::mutex> lock(_logMutex);
+            _logLines.push_back(line);
         };
-        server_ = std::make_unique<Server>(options);
-        ASSERT_TRUE(server_->start()) << server_->error();
+        _server = std::make_unique<Server>(options);
+        ASSERT_TRUE(_server->start()) << _server->error();
     }
 
     void restartServer() {
-        server_.reset();
+        _server.reset();
         startServer();
     }
 
-    std::string dbPath() const { return dir_.file("server.db"); }
+    std::string dbPath() const { return _dir.file("server.db"); }
 
     httplib::Client client() const {
-        httplib::Client client("127.0.0.1", server_->port());
+        httplib::Client client("127.0.0.1", _server->port());
         client.set_connection_timeout(5);
         client.set_read_timeout(10);
         return client;
@@ -193,16 +193,16 @@ protected:
     }
 
     std::vector<std::string> logLines() {
-        std::lock_guard<std::mutex> lock(logMutex_);
-        return logLines_;
+        std::lock_guard<std::mutex> lock(_logMutex);
+        return _logLines;
     }
 
-    TempDir dir_;
-    std::unique_ptr<Server> server_;
+    TempDir _dir;
+    std::unique_ptr<Server> _server;
 
 private:
-    std::mutex logMutex_;
-    std::vector<std::string> logLines_;
+    std::mutex _logMutex;
+    std::vector<std::string> _logLines;
 };
 
 // A game-data document as the game writes it: every member, compact, in the game's order.

@@ -43,31 +43,31 @@ public:
             pointers.push_back(argument.data());
         pointers.push_back(nullptr);
         const int spawned =
-            posix_spawn(&pid_, ROVIX_SERVER_PROGRAM, &actions, nullptr, pointers.data(), environ);
+            posix_spawn(&_pid, ROVIX_SERVER_PROGRAM, &actions, nullptr, pointers.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
         if (spawned != 0) {
             close(out[0]);
-            pid_ = -1;
+            _pid = -1;
             return false;
         }
-        output_ = out[0];
+        _output = out[0];
         return readPort();
     }
 
-    int port() const { return port_; }
+    int port() const { return _port; }
 
     // Sends the signal and reaps the process; its exit status (or 128 + the signal that ended it).
     int kill(int signal) {
-        if (pid_ <= 0)
+        if (_pid <= 0)
             return -1;
-        ::kill(pid_, signal);
+        ::kill(_pid, signal);
         int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-        if (output_ >= 0)
-            close(output_);
-        output_ = -1;
+        waitpid(_pid, &status, 0);
+        _pid = -1;
+        if (_output >= 0)
+            close(_output);
+        _output = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
@@ -77,11 +77,11 @@ private:
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         std::string text;
         while (std::chrono::steady_clock::now() < deadline) {
-            pollfd poller{output_, POLLIN, 0};
+            pollfd poller{_output, POLLIN, 0};
             if (poll(&poller, 1, 100) <= 0)
                 continue;
             char buffer[256];
-            const ssize_t got = read(output_, buffer, sizeof buffer);
+            const ssize_t got = read(_output, buffer, sizeof buffer);
             if (got <= 0)
                 return false; // the program ended without listening
             text.append(buffer, static_cast<std::size_t>(got));
@@ -89,15 +89,15 @@ private:
             if (end == std::string::npos)
                 continue;
             const std::size_t colon = text.rfind(':', end);
-            port_ = colon == std::string::npos ? 0 : std::atoi(text.c_str() + colon + 1);
-            return text.rfind("listening on http://", 0) == 0 && port_ > 0;
+            _port = colon == std::string::npos ? 0 : std::atoi(text.c_str() + colon + 1);
+            return text.rfind("listening on http://", 0) == 0 && _port > 0;
         }
         return false;
     }
 
-    pid_t pid_ = -1;
-    int output_ = -1;
-    int port_ = 0;
+    pid_t _pid = -1;
+    int _output = -1;
+    int _port = 0;
 };
 
 } // namespace rovix::server::test

@@ -13,10 +13,10 @@ class WriteBatcherTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        auto db = Database::open(dir_.file("batch.db"), error);
+        auto db = Database::open(_dir.file("batch.db"), error);
         ASSERT_TRUE(db) << error;
         ASSERT_TRUE(db->exec("CREATE TABLE rows (id INTEGER PRIMARY KEY, value TEXT NOT NULL)"));
-        batcher_ = std::make_unique<WriteBatcher>(std::move(db));
+        _batcher = std::make_unique<WriteBatcher>(std::move(db));
     }
 
     static bool insert(Database& db, std::int64_t id, const std::string& value) {
@@ -31,13 +31,13 @@ protected:
 
     std::int64_t countRows() {
         std::string error;
-        auto reader = Database::open(dir_.file("batch.db"), error);
+        auto reader = Database::open(_dir.file("batch.db"), error);
         auto query = reader->query("SELECT count(*) FROM rows");
         return query && query->step() ? query->integer(0) : -1;
     }
 
-    test::TempDir dir_;
-    std::unique_ptr<WriteBatcher> batcher_;
+    test::TempDir _dir;
+    std::unique_ptr<WriteBatcher> _batcher;
 };
 
 TEST_F(WriteBatcherTest, ConcurrentWritesAreAllCommittedWhenAnswered) {
@@ -48,7 +48,7 @@ TEST_F(WriteBatcherTest, ConcurrentWritesAreAllCommittedWhenAnswered) {
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < kWritesEach; ++i) {
-                if (batcher_->run([&](Database& db) { return insert(db, t * 1000 + i, "v"); }))
+                if (_batcher->run([&](Database& db) { return insert(db, t * 1000 + i, "v"); }))
                     ++succeeded;
             }
         });
@@ -66,7 +66,7 @@ TEST_F(WriteBatcherTest, FailedWriteIsRolledBackAloneAndOthersInItsBatchCommit) 
     std::vector<int> results(kThreads, -1);
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
-            results[static_cast<std::size_t>(t)] = batcher_->run([&](Database& db) {
+            results[static_cast<std::size_t>(t)] = _batcher->run([&](Database& db) {
                 // The odd writes insert a row and then fail: their row must not survive.
                 const bool inserted = insert(db, t, "v");
                 return inserted && t % 2 == 0;
@@ -81,9 +81,9 @@ TEST_F(WriteBatcherTest, FailedWriteIsRolledBackAloneAndOthersInItsBatchCommit) 
 }
 
 TEST_F(WriteBatcherTest, ConstraintViolationFailsOnlyThatWrite) {
-    ASSERT_TRUE(batcher_->run([](Database& db) { return insert(db, 1, "first"); }));
-    EXPECT_FALSE(batcher_->run([](Database& db) { return insert(db, 1, "again"); }));
-    EXPECT_TRUE(batcher_->run([](Database& db) { return insert(db, 2, "second"); }));
+    ASSERT_TRUE(_batcher->run([](Database& db) { return insert(db, 1, "first"); }));
+    EXPECT_FALSE(_batcher->run([](Database& db) { return insert(db, 1, "again"); }));
+    EXPECT_TRUE(_batcher->run([](Database& db) { return insert(db, 2, "second"); }));
     EXPECT_EQ(countRows(), 2);
 }
 
