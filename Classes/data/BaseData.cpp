@@ -3,6 +3,7 @@
 #include "app/HostBridge.h"
 #include "app/LocalizedString.h"
 #include "data/BaseDataInappInfo.h"
+#include "data/Request.h"
 #include "data/User.h"
 #include "scene/GameScene.h"
 
@@ -46,7 +47,7 @@ void BaseData::resetBaseData() {
 }
 
 void BaseData::onResponse(int result, const std::string& msgId) {
-    if (result == 0)
+    if (result == RESULT_SUCCESS)
         return;
     GameScene* scene = g_gameScene;
     if (!scene)

@@ -35,7 +35,7 @@ void BaseDataInappInfo::request() {
 void BaseDataInappInfo::onResponse(Request* request, int result, const std::string& message,
                                    const ResponseRows* data) {
     _answered = true;
-    if (result == 0) {
+    if (result == RESULT_SUCCESS) {
         _entries.clear();
         if (data) {
             for (const ResponseRow& row : *data) {

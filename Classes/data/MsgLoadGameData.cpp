@@ -10,13 +10,13 @@ void MsgLoadGameData::sendMessage(const char* msgId, const char* sendData) {
 
 void MsgLoadGameData::onAnswer(int result, const ResponseRows* data) {
     std::optional<std::string> gameData;
-    if (result == 0 && data) {
+    if (result == RESULT_SUCCESS && data) {
         for (const ResponseRow& row : *data) {
             auto found = row.find("game_data");
             if (found != row.end())
                 gameData = found->second;
         }
-    } else if (result == 2) {
+    } else if (result == RESULT_NO_GAME_DATA) {
         gameData = std::string();
     }
     if (g_user)

@@ -6,6 +6,7 @@
 #include "data/BaseDataInappInfo.h"
 #include "data/InappInfo.h"
 #include "data/MsgManager.h"
+#include "data/Request.h"
 #include "scene/GameScene.h"
 #include "screens/UI_BatteryScreen.h"
 #include "watch/UI_Watch.h"
@@ -209,7 +210,7 @@ void User::onLoadGameData(int result, const std::optional<std::string>& gameData
         if (g_gameScene)
             g_gameScene->restartGame(node);
     };
-    if (result == 0) {
+    if (result == RESULT_SUCCESS) {
         // A success without a readable document must not become an all-zero record: the next save would
         // store it over the server's copy.
         if (!gameData || !applyGameDataDocument(*gameData)) {
@@ -237,7 +238,7 @@ void User::onLoadGameData(int result, const std::optional<std::string>& gameData
         _loaded = true;
         return;
     }
-    if (result == 2) {
+    if (result == RESULT_NO_GAME_DATA) {
         if (gameData && !gameData->empty())
             return;
         _levelEasy = _levelNormal = _levelHard = 1;
@@ -282,7 +283,7 @@ void User::saveData(Action* completion) {
 void User::onSaveGameData(int result) {
     hideLoading();
     GameScene* scene = g_gameScene;
-    if (result != 0) {
+    if (result != RESULT_SUCCESS) {
         if (scene)
             scene->showNoticePopup(getLocalizedString("error_save_game_data"),
                                    [this](Node* node) { selectorRetrySaveData(node); });
