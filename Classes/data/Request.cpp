@@ -34,7 +34,6 @@ uint64_t g_nextSerial = 1;
 
 constexpr long kConnectTimeoutSeconds = 5;
 constexpr long kReadTimeoutSeconds = 20;
-constexpr float kLocalTimeoutSeconds = 20;
 
 HttpClient& client() {
     if (!g_client)
@@ -162,7 +161,7 @@ Request* Request::requestMsg(RequestSender* sender, const char* msgId, const cha
 
     if (GameScene* scene = g_gameScene) {
         request->_timeoutCheck = RepeatForever::create(Sequence::create(
-            {DelayTime::create(1.0f),
+            {DelayTime::create(kTimeoutCheckSeconds),
              CallFunc::create([request, scene] { scene->selectorLocalTimeOutCheck(scene, request); })}));
         scene->runAction(request->_timeoutCheck.get());
     }

@@ -40,6 +40,11 @@ public:
 // either with the server's answer or, after more than 20 one-second checks, with a local timeout.
 class Request : public engine::Ref {
 public:
+    // The local timeout: the root layer checks each request this often and fails it once the time waited
+    // is above the limit (on the 21st check).
+    static constexpr float kTimeoutCheckSeconds = 1.0f;
+    static constexpr float kLocalTimeoutSeconds = 20;
+
     static Request* requestMsg(RequestSender* sender, const char* msgId, const char* sendData);
 
     // The HTTP client's answer (client and response given) or the local timeout (both null, flag set).

@@ -564,7 +564,7 @@ void GameScene::reflashEquipment() {
 void GameScene::selectorLocalTimeOutCheck(Node* sender, Request* request) {
     if (!request)
         return;
-    request->addElapsed(1.0f);
-    if (!request->isAnswered() && request->getElapsed() > 20)
+    request->addElapsed(Request::kTimeoutCheckSeconds);
+    if (!request->isAnswered() && request->getElapsed() > Request::kLocalTimeoutSeconds)
         request->onResponse(nullptr, nullptr, true);
 }
