@@ -228,6 +228,8 @@ void SdlWindowView::translate(const SDL_Event& event, std::vector<InputEvent>& e
         break;
     }
     default:
+        if (_eventHook)
+            _eventHook(event, events);
         break;
     }
 }

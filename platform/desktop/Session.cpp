@@ -1,5 +1,6 @@
 #include "Session.h"
 
+#include "Gamepads.h"
 #include "InputRouter.h"
 #include "StateDump.h"
 
@@ -103,6 +104,10 @@ int Session::runWindowed(engine::SdlWindowView& window) {
     const auto frameTime =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
     std::vector<engine::InputEvent> events;
+    Gamepads gamepads;
+    window.setEventHook([&gamepads](const SDL_Event& event, std::vector<engine::InputEvent>& reported) {
+        gamepads.translate(event, reported);
+    });
     Clock::time_point next = Clock::now();
     for (;;) {
         events.clear();
@@ -124,6 +129,7 @@ int Session::runWindowed(engine::SdlWindowView& window) {
             next = now;
         std::this_thread::sleep_until(next);
     }
+    window.setEventHook({});
     return finish();
 }
 

@@ -32,8 +32,8 @@ struct SessionPlan {
 // Runs the frame loop of a launched game until it ends itself, a script quits, the time is up or `stop` is
 // set (a signal). Headless: frames of exactly 1/60 s as fast as the machine allows; each waits up to 50 ms
 // of real time for an HTTP answer while one is in flight, and only the frames a screenshot or the recording
-// needs are drawn. In a window: frames of 1/60 s paced to real time, input read from the window; while the
-// window is minimised the frame loop stands still.
+// needs are drawn. In a window: frames of 1/60 s paced to real time, input read from the window and the game
+// controllers; while the window is minimised the frame loop stands still.
 class Session : private ScriptTarget {
 public:
     static constexpr float kFrameSeconds = 1.0f / 60;

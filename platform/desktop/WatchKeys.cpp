@@ -28,6 +28,7 @@ std::optional<WatchButton> WatchKeys::buttonOfKey(engine::KeyCode key) {
     switch (key) {
     case engine::KeyCode::LeftArrow:
     case engine::KeyCode::A:
+    case engine::KeyCode::Select:
         return WatchButton::Left;
     case engine::KeyCode::RightArrow:
     case engine::KeyCode::D:
@@ -58,9 +59,14 @@ bool WatchKeys::handle(const engine::InputEvent& event) {
     const std::optional<WatchButton> button = buttonOfKey(event.key);
     if (!button)
         return false;
-    if (firesOnPress(*button) == pressed && buttonsReachable())
+    if (firesOnPress(*button) == pressed && buttonsReachable() &&
+        !(event.key == engine::KeyCode::Select && isRunOnTheRoad()))
         press(*button);
     return true;
+}
+
+bool WatchKeys::isRunOnTheRoad() {
+    return g_gameScene && g_gameScene->getUiStatus() == UI_STATUS_PLAY;
 }
 
 void WatchKeys::press(WatchButton button) {

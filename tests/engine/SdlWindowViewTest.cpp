@@ -230,6 +230,39 @@ TEST_F(SdlWindowViewTest, WindowStateAndCloseAreReported) {
         << "one of each, even when the system says it twice";
 }
 
+TEST_F(SdlWindowViewTest, EventsTheViewDoesNotReadGoToTheHookInTheirOrder) {
+    std::vector<Uint32> hooked;
+    _view->setEventHook([&hooked](const SDL_Event& event, std::vector<InputEvent>& events) {
+        hooked.push_back(event.type);
+        InputEvent key;
+        key.type = InputEvent::Type::KeyPressed;
+        key.key = KeyCode::Select;
+        events.push_back(key);
+    });
+    SDL_Event button{};
+    button.type = SDL_CONTROLLERBUTTONDOWN;
+    SDL_PushEvent(&button);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    SDL_PushEvent(&button);
+    std::vector<InputEvent> events;
+    _view->pollEvents(events);
+    EXPECT_EQ(hooked, (std::vector<Uint32>{SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLERBUTTONDOWN}))
+        << "the view's own events stay the view's";
+    std::vector<InputEvent::Type> types;
+    for (const InputEvent& e : events)
+        types.push_back(e.type);
+    EXPECT_EQ(types, (std::vector<InputEvent::Type>{InputEvent::Type::KeyPressed, InputEvent::Type::Quit,
+                                                    InputEvent::Type::KeyPressed}));
+
+    _view->setEventHook({});
+    SDL_PushEvent(&button);
+    events.clear();
+    _view->pollEvents(events);
+    EXPECT_TRUE(events.empty()) << "without a hook they are dropped";
+}
+
 TEST_F(SdlWindowViewTest, ScreenSaverIsAllowedUnlessTheGameAsks) {
     EXPECT_TRUE(_view->isScreenSaverEnabled());
     _view->setScreenSaverEnabled(false);

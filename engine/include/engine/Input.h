@@ -20,6 +20,7 @@ enum class KeyCode : int {
     I = 132,
     O = 138,
     Other = 1000,
+    Select = 1001, // the confirm button of a game controller (its A)
 };
 
 // What a view reports, or what automation injects, before the Director hands it to the dispatcher.

@@ -4,8 +4,10 @@
 #include "engine/Renderer.h"
 #include "engine/View.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Window;
@@ -60,6 +62,11 @@ public:
     // Turns one SDL event into what the view reports (public for tests that inject events).
     void translate(const SDL_Event& event, std::vector<InputEvent>& events);
 
+    // Events the view does not turn into input itself (those of game controllers, for one) go to the hook,
+    // which may report input of its own; an empty hook drops them.
+    using EventHook = std::function<void(const SDL_Event& event, std::vector<InputEvent>& events)>;
+    void setEventHook(EventHook hook) { _eventHook = std::move(hook); }
+
 private:
     SdlWindowView(SDL_Window* window, SDL_Renderer* renderer);
     bool toDesign(int windowX, int windowY, Vec2& design) const;
@@ -67,6 +74,7 @@ private:
     SDL_Window* _window;        // owned
     SDL_Renderer* _sdlRenderer; // owned
     std::unique_ptr<Renderer> _renderer;
+    EventHook _eventHook;
     bool _touching = false;
     Vec2 _lastTouch;
     bool _hidden = false;
