@@ -29,7 +29,7 @@ protected:
     bool initObject(int lane, engine::Node* roadLayer, const std::string& name);
 
 private:
-    engine::Node* _roadLayer = nullptr; // not owned: the layer that holds this notice
+    engine::Node* _roadLayer = nullptr;                   // not owned: the layer that holds this notice
     std::array<engine::Sprite*, kRowCount> _rowSprites{}; // children of the container
     int _lane = 1;
     int _row = 0;

@@ -65,9 +65,12 @@ TEST_F(ObjNoticeTest, AppearsOnTheRoadInRowZeroAndWalksDownOneRowAtATime) {
         ObjNotice* (*make)(Node*, const char*);
     };
     const Kind kinds[] = {
-        {"notice_great", [](Node* layer, const char* stem) { return ObjNotice::allocObject(1, layer, stem); }},
+        {"notice_great",
+         [](Node* layer, const char* stem) { return ObjNotice::allocObject(1, layer, stem); }},
         {"notice_levelup",
-         [](Node* layer, const char* stem) -> ObjNotice* { return ObjNoticeLevelUp::allocObject(1, layer, stem); }},
+         [](Node* layer, const char* stem) -> ObjNotice* {
+             return ObjNoticeLevelUp::allocObject(1, layer, stem);
+         }},
     };
     // Dial units times the layout scale of 4: one x, the car grid's row heights.
     const float rowY[] = {164 * 4, 134 * 4, 98 * 4, 46 * 4};
