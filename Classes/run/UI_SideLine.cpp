@@ -1,0 +1,84 @@
+#include "run/UI_SideLine.h"
+
+#include "app/GameApp.h"
+#include "run/Config.h"
+
+#include "engine/ActionInterval.h"
+#include "engine/Animation.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrame.h"
+#include "engine/TextureCache.h"
+
+#include <cstdio>
+
+using namespace engine;
+
+namespace {
+
+constexpr int kFramesPerStyle = 2;
+
+Rect pixelRect(const Texture2D* picture) {
+    return Rect(0, 0, static_cast<float>(picture->getPixelsWide()),
+                static_cast<float>(picture->getPixelsHigh()));
+}
+
+// Hands each line a frame sequence of its own.
+RepeatForever* runLine(Sprite* line, int style, float delay) {
+    RepeatForever* action =
+        RepeatForever::create(Animate::create(UI_SideLine::createAnimation(style, delay)));
+    line->runAction(action);
+    return action;
+}
+
+} // namespace
+
+float UI_SideLine::frameDelay(float speed) {
+    const float delay = 1.0f - (speed / 200) * 1.0f;
+    return delay <= 0 ? kShortestDelay : delay;
+}
+
+std::string UI_SideLine::framePath(int style, int frame) {
+    char path[64];
+    std::snprintf(path, sizeof path, "BigImage/Background/line_%01d_%01d.png", style, frame);
+    return path;
+}
+
+Animation* UI_SideLine::createAnimation(int style, float delay) {
+    Animation* animation = Animation::create();
+    animation->setDelayPerUnit(delay);
+    for (int frame = 0; frame < kFramesPerStyle; ++frame) {
+        Texture2D* picture = TextureCache::getInstance()->addImage(framePath(style, frame));
+        if (!picture)
+            break;
+        animation->addSpriteFrame(SpriteFrame::createWithTexture(picture, pixelRect(picture)));
+    }
+    return animation;
+}
+
+UI_SideLine::Pair UI_SideLine::addTo(Node* roadLayer, float screenHeight, int style, float speed) {
+    const float delay = frameDelay(speed);
+    const float offset = 110 * g_fExScale;
+    Texture2D* first = TextureCache::getInstance()->addImage(framePath(style, 0));
+    const Size size = first ? pixelRect(first).size : Size();
+
+    Pair pair;
+    pair.left = Sprite::create();
+    pair.left->setAnchorPoint({0, 1});
+    pair.left->setPosition(-offset, screenHeight);
+    pair.left->setContentSize(size);
+    pair.leftAction = runLine(pair.left, style, delay);
+    roadLayer->addChild(pair.left);
+
+    pair.right = Sprite::create();
+    pair.right->setAnchorPoint({1, 1});
+    pair.right->setPosition(roadLayer->getContentSize().width + offset, screenHeight);
+    pair.right->setContentSize(size);
+    pair.right->setFlippedX(true);
+    pair.rightAction = runLine(pair.right, style, delay);
+    roadLayer->addChild(pair.right);
+    return pair;
+}
+
+UI_SideLine::Pair UI_SideLine::addFixedStyleTo(Node* roadLayer, float screenHeight) {
+    return addTo(roadLayer, screenHeight, kFixedStyle, g_config ? g_config->getCurrentSpeed() : 0);
+}

@@ -1,0 +1,137 @@
+#include "run/UI_SideLine.h"
+
+#include "EngineFixture.h"
+#include "TestResources.h"
+
+#include "app/GameApp.h"
+#include "run/Config.h"
+
+#include "engine/Animation.h"
+#include "engine/FileUtils.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+using engine::Node;
+using engine::Sprite;
+using engine::TextureCache;
+
+namespace {
+
+constexpr float kRoadWidth = 501 * 4;
+constexpr float kScreenHeight = 191 * 4;
+constexpr float kOffset = 110 * 4;
+
+// Roadside pictures of sizes of the test's own: style 1 has both frames, style 3 only its first, style 5
+// none.
+class UI_SideLineTest : public rovix::test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        resources.addPicture(UI_SideLine::framePath(1, 0), 300, 700);
+        resources.addPicture(UI_SideLine::framePath(1, 1), 300, 700);
+        resources.addPicture(UI_SideLine::framePath(3, 0), 280, 650);
+        engine::FileUtils::getInstance()->setResourceRoot(resources.root());
+        road = Node::create();
+        road->setContentSize({kRoadWidth, 816 * 4});
+        scene->addChild(road);
+    }
+    void TearDown() override {
+        if (g_config)
+            std::exchange(g_config, nullptr)->release();
+        EngineFixture::TearDown();
+        engine::SpriteFrameCache::destroyInstance();
+        TextureCache::destroyInstance();
+        engine::AutoreleasePool::current().clear();
+        engine::FileUtils::destroyInstance();
+    }
+    // The frame number of `style` a line shows, or -1.
+    static int shownFrame(const Sprite* line, int style) {
+        for (int frame = 0; frame < 2; ++frame) {
+            engine::Texture2D* picture =
+                TextureCache::getInstance()->getTextureForKey(UI_SideLine::framePath(style, frame));
+            if (picture && line->getTexture() == picture)
+                return frame;
+        }
+        return -1;
+    }
+    void stepSeconds(float seconds) { stepFrames(static_cast<int>(seconds * 60 + 0.5f)); }
+
+    rovix::test::TestResources resources;
+    Node* road = nullptr;
+};
+
+TEST(UI_SideLineDelay, FramesAlternateFasterWithSpeedDownToSevenHundredths) {
+    const struct {
+        float speed;
+        float delay;
+    } cases[] = {{0, 1.0f}, {20, 0.9f}, {100, 0.5f}, {180, 0.1f}, {200, 0.07f}, {220, 0.07f}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(UI_SideLine::frameDelay(c.speed), c.delay, 1e-6) << c.speed;
+}
+
+TEST_F(UI_SideLineTest, LinesHangFromTheTopCornersOutsideTheRoadAndMirrorEachOther) {
+    const UI_SideLine::Pair lines = UI_SideLine::addTo(road, kScreenHeight, 1, 100);
+    ASSERT_NE(lines.left, nullptr);
+    ASSERT_NE(lines.right, nullptr);
+    EXPECT_EQ(lines.left->getParent(), road);
+    EXPECT_EQ(lines.right->getParent(), road);
+    EXPECT_EQ(lines.left->getAnchorPoint(), engine::Vec2(0, 1));
+    EXPECT_EQ(lines.left->getPosition(), engine::Vec2(-kOffset, kScreenHeight));
+    EXPECT_EQ(lines.right->getAnchorPoint(), engine::Vec2(1, 1));
+    EXPECT_EQ(lines.right->getPosition(), engine::Vec2(kRoadWidth + kOffset, kScreenHeight));
+    EXPECT_FALSE(lines.left->isFlippedX());
+    EXPECT_TRUE(lines.right->isFlippedX());
+    for (const Sprite* line : {lines.left, lines.right})
+        EXPECT_EQ(line->getContentSize(), engine::Size(300, 700));
+}
+
+TEST_F(UI_SideLineTest, BothLinesAlternateTheirTwoFramesAtTheDelayOfTheSpeed) {
+    const UI_SideLine::Pair lines = UI_SideLine::addTo(road, kScreenHeight, 1, 100); // 0.5 s a frame
+    ASSERT_NE(lines.leftAction, nullptr);
+    ASSERT_NE(lines.rightAction, nullptr);
+    const int expected[] = {0, 1, 0, 1};
+    stepFrames(1);
+    for (int half = 0; half < 4; ++half) {
+        SCOPED_TRACE(half);
+        EXPECT_EQ(shownFrame(lines.left, 1), expected[half]);
+        EXPECT_EQ(shownFrame(lines.right, 1), expected[half]);
+        stepSeconds(0.5f);
+    }
+}
+
+TEST_F(UI_SideLineTest, AStyleShowsItsFramesUpToTheFirstMissingOne) {
+    const UI_SideLine::Pair single = UI_SideLine::addTo(road, kScreenHeight, 3, 200);
+    EXPECT_EQ(single.left->getContentSize(), engine::Size(280, 650));
+    for (int frame = 0; frame < 10; ++frame) {
+        stepFrames(5);
+        EXPECT_EQ(shownFrame(single.left, 3), 0);
+    }
+    const UI_SideLine::Pair none = UI_SideLine::addTo(road, kScreenHeight, 5, 200);
+    stepFrames(5);
+    EXPECT_EQ(none.left->getContentSize(), engine::Size(0, 0));
+    EXPECT_EQ(none.right->getTexture(), nullptr);
+}
+
+TEST_F(UI_SideLineTest, OtherDialScreensShowStyleOneAtTheSpeedTheRunConfigurationHolds) {
+    const UI_SideLine::Pair fresh = UI_SideLine::addFixedStyleTo(road, kScreenHeight); // no configuration: 0
+    g_config = Config::allocObject();
+    g_config->retain();
+    g_config->setCurrentSpeed(200); // a run's final speed
+    const UI_SideLine::Pair afterRun = UI_SideLine::addFixedStyleTo(road, kScreenHeight);
+    stepFrames(1);
+    EXPECT_EQ(shownFrame(fresh.left, 1), 0);
+    EXPECT_EQ(shownFrame(afterRun.left, 1), 0);
+    stepSeconds(0.1f);
+    EXPECT_EQ(shownFrame(fresh.left, 1), 0);
+    EXPECT_EQ(shownFrame(afterRun.left, 1), 1);
+    stepSeconds(0.9f);
+    EXPECT_EQ(shownFrame(fresh.left, 1), 1);
+}
+
+} // namespace
