@@ -258,7 +258,7 @@ void GameScene::startGame() {
     const int items = g_user->getUsedItemCount(2);
     const bool unlimited = g_user->isUsedItemInfinity(2);
     UI_BatteryScreen* battery = _watch->getBatteryScreen();
-    const int energy = battery ? battery->getBatteryCount() : 0;
+    const long energy = battery ? battery->getBatteryCount() : 0;
     UI_Watch* watch = _watch;
     CallFunc* startRun = CallFunc::create([watch] { watch->startGame(watch); });
     if (energy < 1 || unlimited) {

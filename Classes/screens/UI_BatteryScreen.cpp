@@ -1,17 +1,217 @@
 #include "screens/UI_BatteryScreen.h"
 
+#include "UtilFunc.h"
+#include "data/InappInfo.h"
+#include "data/User.h"
+
+#include "engine/ActionInstant.h"
+#include "engine/ActionInterval.h"
+#include "engine/ProgressTimer.h"
+#include "engine/Sprite.h"
 #include "engine/UserDefault.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace engine;
+
+namespace {
+
+constexpr uint8_t kBright = 255;
+constexpr uint8_t kDim = 102;
+
+// A stored decimal; the fallback for a text that is not one.
+long storedNumber(const char* key, long fallback) {
+    const std::string text = UserDefault::getInstance()->getStringForKey(key);
+    if (text.empty())
+        return fallback;
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0' || errno == ERANGE)
+        return fallback;
+    return value;
+}
+
+void storeNumber(const char* key, long value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld", value);
+    UserDefault::getInstance()->setStringForKey(key, text);
+}
+
+std::string minutesAndSeconds(long seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02ld:%02ld", seconds / 60, seconds % 60);
+    return text;
+}
+
+} // namespace
 
 UI_BatteryScreen* UI_BatteryScreen::allocObject() {
     auto* screen = new UI_BatteryScreen();
-    screen->setContentSize({520, 120});
-    return engine::autoreleased(screen);
+    screen->initObject();
+    return autoreleased(screen);
 }
 
-int UI_BatteryScreen::getBatteryCount() const {
-    return engine::UserDefault::getInstance()->getIntegerForKey("BATTERY_COUNT", kMaxBatteryCount);
+long UI_BatteryScreen::getBatteryCount() {
+    _count = std::max(0L, storedNumber("BATTERY_COUNT", kMaxBatteryCount));
+    return _count;
 }
 
-void UI_BatteryScreen::setBatteryCount(int count) {
-    engine::UserDefault::getInstance()->setIntegerForKey("BATTERY_COUNT", count);
+void UI_BatteryScreen::setBatteryCount(long count) {
+    _count = count;
+    storeNumber("BATTERY_COUNT", count);
+}
+
+long UI_BatteryScreen::getLastStartTimeNow() {
+    _lastTime = storedNumber("LAST_START_TIME", 0);
+    return _lastTime;
+}
+
+void UI_BatteryScreen::setLastStartTime(long seconds) {
+    _lastTime = seconds;
+    storeNumber("LAST_START_TIME", seconds);
+}
+
+std::string UI_BatteryScreen::getRemainTimeString(long* count) {
+    const long now = getSystemTimeWithSec();
+    if (*count >= kMaxBatteryCount) {
+        _remaining = 0;
+        *count = kMaxBatteryCount;
+        _lastTime = now;
+        return minutesAndSeconds(0);
+    }
+    const long elapsed = now - _lastTime;
+    if (elapsed < kRechargeSeconds) {
+        // A clock set back makes this more than a whole period: no unit comes before the stored time
+        // is 300 s old.
+        _remaining = kRechargeSeconds - elapsed;
+        return minutesAndSeconds(_remaining);
+    }
+    // Whole periods only: the next unit charges a full period from now.
+    _remaining = 0;
+    *count = std::min(kMaxBatteryCount, *count + elapsed / kRechargeSeconds);
+    _lastTime = now;
+    return minutesAndSeconds(0);
+}
+
+void UI_BatteryScreen::initObject() {
+    getBatteryCount();
+    Sprite* container = Sprite::createWithSpriteFrameName("dot.png");
+    container->setName("batteryPanel");
+    container->setAnchorPoint({0, 0});
+    container->setContentSize({520, 120});
+    addChild(container);
+    setContentSize(container->getContentSize());
+
+    if (getLastStartTimeNow() > 0) {
+        getBatteryCount();
+    } else {
+        _remaining = 0;
+        _count = kMaxBatteryCount;
+    }
+    _countdownText = getRemainTimeString(&_count);
+    buildStatusRow(container);
+    reflashStatusIcon();
+    runAction(RepeatForever::create(
+        Sequence::create({CallFunc::create([this] { reflashTime(this); }), DelayTime::create(1.0f)})));
+    buildCells(container);
+}
+
+void UI_BatteryScreen::buildStatusRow(Sprite* container) {
+    Node* row = Node::create();
+    row->setName("batteryStatusRow");
+    row->setAnchorPoint({0, 0});
+    float x = 0;
+    struct Icon {
+        Sprite*& field;
+        const char* frame;
+        float gapAfter;
+    };
+    const Icon icons[] = {{_unlimitedIcon, "alam_infinity.png", 12},
+                          {_fullIcon, "alam_battery_full.png", 12},
+                          {_chargingIcon, "alam_battery_charging.png", 22}};
+    for (const Icon& icon : icons) {
+        icon.field = Sprite::createWithSpriteFrameName(icon.frame);
+        icon.field->setName(icon.frame);
+        icon.field->setAnchorPoint({0, 0});
+        icon.field->setPosition(x, 0);
+        row->addChild(icon.field);
+        x += icon.field->getContentSize().width + icon.gapAfter;
+    }
+    row->setContentSize({x, 46});
+    row->setPosition((container->getContentSize().width - x) / 2, container->getContentSize().height - 46);
+    container->addChild(row);
+}
+
+void UI_BatteryScreen::buildCells(Sprite* container) {
+    Node* row = Node::create();
+    row->setName("batteryCells");
+    row->setAnchorPoint({0, 0});
+    float x = 0;
+    for (size_t i = 0; i < _cells.size(); ++i) {
+        Sprite* cell = Sprite::createWithSpriteFrameName("alam_life.png");
+        cell->setName("batteryCell" + std::to_string(i));
+        cell->setAnchorPoint({0, 0});
+        cell->setOpacity(kDim);
+        cell->setPosition(x, 0);
+        row->addChild(cell);
+        ProgressTimer* fill = ProgressTimer::create(Sprite::createWithSpriteFrameName("alam_life.png"));
+        fill->setAnchorPoint({0, 0});
+        fill->setPosition(0, 0);
+        fill->setType(ProgressTimer::Type::BAR);
+        fill->setMidpoint({0, 0});
+        fill->setBarChangeRate({1, 0});
+        fill->setPercentage(0);
+        cell->addChild(fill, 0, "progressTimer");
+        _cells[i] = cell;
+        x += cell->getContentSize().width + 10;
+    }
+    row->setContentSize({x, 45});
+    row->setPosition((container->getContentSize().width - x) / 2, 0);
+    container->addChild(row);
+}
+
+void UI_BatteryScreen::reflashTime(Node* sender) {
+    long held = _count;
+    _countdownText = getRemainTimeString(&held);
+    reflashBatteryCount();
+    _count = held;
+    setLastStartTime(_lastTime);
+    setBatteryCount(_count);
+    reflashStatusIcon();
+}
+
+void UI_BatteryScreen::reflashBatteryCount() {
+    for (size_t i = 0; i < _cells.size(); ++i) {
+        if (!_cells[i])
+            continue;
+        const long cell = static_cast<long>(i);
+        float percent = 0;
+        if (cell < _count)
+            percent = 100;
+        else if (cell == _count)
+            percent = static_cast<float>(kRechargeSeconds - _remaining) / kRechargeSeconds * 100;
+        if (auto* fill = dynamic_cast<ProgressTimer*>(_cells[i]->getChildByName("progressTimer")))
+            fill->setPercentage(percent);
+    }
+}
+
+float UI_BatteryScreen::getCellFill(int cell) const {
+    const Sprite* sprite = _cells.at(static_cast<size_t>(cell));
+    const auto* fill =
+        sprite ? dynamic_cast<const ProgressTimer*>(sprite->getChildByName("progressTimer")) : nullptr;
+    return fill ? fill->getPercentage() : 0;
+}
+
+void UI_BatteryScreen::reflashStatusIcon() {
+    const bool unlimited = g_user && g_user->isUsedItemInfinity(ITEM_TYPE_BATTERY);
+    if (_unlimitedIcon)
+        _unlimitedIcon->setOpacity(unlimited ? kBright : kDim);
+    if (_fullIcon)
+        _fullIcon->setOpacity(_count >= kMaxBatteryCount ? kBright : kDim);
+    if (_chargingIcon)
+        _chargingIcon->setOpacity(_count < kMaxBatteryCount ? kBright : kDim);
 }

@@ -1,19 +1,235 @@
 #include "screens/UI_TitleScreen.h"
 
+#include "UtilFunc.h"
+#include "app/GameApp.h"
 #include "scene/GameScene.h"
+#include "screens/Option.h"
+#include "screens/UI_InterfaceStrip.h"
+#include "screens/UI_RankingScreen.h"
+#include "watch/UI_Watch.h"
+
+#include "engine/ActionInstant.h"
+#include "engine/ActionInterval.h"
+#include "engine/Animation.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+#include "engine/UserDefault.h"
+
+#include <cstdio>
+#include <string>
+
+using namespace engine;
+
+namespace {
+
+const std::string kTitleFolder = "BigImage/Title";
+
+// The frames of the names in order, up to the first name that is not in the sheets.
+Animation* animationOfFrames(const std::vector<std::string>& names, float delay) {
+    Animation* animation = Animation::create();
+    animation->setDelayPerUnit(delay);
+    for (const std::string& name : names)
+        if (!animation->addSpriteFrameWithName(name))
+            break;
+    return animation;
+}
+
+// An empty sprite playing the animation forever, as large as its first frame.
+Sprite* animatedSprite(Animation* animation) {
+    Sprite* sprite = Sprite::create();
+    if (!animation->getFrames().empty())
+        sprite->setContentSize(animation->getFrames().front()->getOriginalSize());
+    sprite->runAction(RepeatForever::create(Animate::create(animation)));
+    return sprite;
+}
+
+} // namespace
 
 UI_TitleScreen* UI_TitleScreen::allocObject(float middleWidth) {
     auto* screen = new UI_TitleScreen();
-    screen->initDialScreen();
-    screen->_middleWidth = middleWidth;
+    screen->initObject(middleWidth);
+    return autoreleased(screen);
+}
+
+void UI_TitleScreen::initObject(float middleWidth) {
     if (g_gameScene)
         g_gameScene->setUiStatus(UI_STATUS_TITLE);
-    return engine::autoreleased(screen);
+    buildBackdrop(middleWidth);
+    _roadLayer = addRoadLayer();
+    reflashSideLineSpeed();
+    buildInterfaceStrip();
 }
+
+void UI_TitleScreen::buildInterfaceStrip() {
+    const float s = g_fExScale;
+    _interfaceStrip = UI_InterfaceStrip::addTo(this);
+
+    std::vector<std::string> gauges;
+    for (int n = 0; n <= 10; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "speedgage_%02d.png", n);
+        gauges.emplace_back(name);
+    }
+    Sprite* gauge = animatedSprite(animationOfFrames(gauges, 1.0f));
+    gauge->setName("speedGauge");
+    gauge->setAnchorPoint({0, 0});
+    gauge->setPosition(10 * s, 1 * s);
+    _interfaceStrip->addChild(gauge);
+
+    Sprite* prompt = Sprite::createWithSpriteFrameName("pressanykeystart.png");
+    prompt->setName("pressAnyKey");
+    prompt->setAnchorPoint({0, 0});
+    prompt->setPosition(94 * s, 1); // the 1 is a design unit, not a dial unit
+    prompt->runAction(RepeatForever::create(Blink::create(1.0f, 1)));
+    _interfaceStrip->addChild(prompt);
+}
+
+void UI_TitleScreen::reflashSideLineSpeed() {}
 
 void UI_TitleScreen::submitReaderBoradAll() {
     if (g_gameScene)
         g_gameScene->submitReaderBoradAll();
 }
 
-void UI_TitleScreen::checkRate(GameScene* scene) {}
+void UI_TitleScreen::checkRate(Node* sender) {
+    UserDefault* settings = UserDefault::getInstance();
+    const float best = settings->getFloatForKey("KEY_MAX_DISTANCE", 0);
+    const bool rated = settings->getBoolForKey("KEY_RATE", false);
+    if (best < kRateDistance || rated)
+        showSplash(sender);
+    else
+        showRate(sender);
+}
+
+void UI_TitleScreen::showRate(Node* sender) {
+    if (UI_Watch* watch = g_gameScene ? g_gameScene->getUiWatch() : nullptr)
+        watch->showRateScreen();
+}
+
+void UI_TitleScreen::after(Node* owner, float seconds, void (UI_TitleScreen::*step)(Node*)) {
+    owner->runAction(Sequence::create(
+        {DelayTime::create(seconds), CallFunc::create([this, step] { (this->*step)(this); })}));
+}
+
+void UI_TitleScreen::showSplash(Node* sender) {
+    if (_attractRunning)
+        return;
+    _attractRunning = true;
+    showMakerLogo(sender);
+}
+
+void UI_TitleScreen::showMakerLogo(Node* sender) {
+    if (!_makerLogo) {
+        _makerLogo = Sprite::create(kTitleFolder + "/" + "logo_tandora_1color.png");
+        _makerLogo->setName("makerLogo");
+        _makerLogo->setAnchorPoint({0, 0});
+        _makerLogo->setPosition((getContentSize().width - _makerLogo->getContentSize().width) / 2,
+                                80 * g_fExScale);
+        addChild(_makerLogo);
+    }
+    after(_makerLogo, kAttractSeconds, &UI_TitleScreen::finishedSplash);
+}
+
+void UI_TitleScreen::finishedSplash(Node* sender) {
+    if (_makerLogo) {
+        _makerLogo->removeFromParentAndCleanup(true);
+        _makerLogo = nullptr;
+    }
+    after(this, kBlankSeconds, &UI_TitleScreen::showGameLogo);
+}
+
+void UI_TitleScreen::showGameLogo(Node* sender) {
+    if (!_gameLogo) {
+        _gameLogo = Sprite::create(kTitleFolder + "/" + "logo_rovix.png");
+        _gameLogo->setName("gameLogo");
+        _gameLogo->setAnchorPoint({0, 0});
+        _gameLogo->setPosition((getContentSize().width - _gameLogo->getContentSize().width) / 2,
+                               74 * g_fExScale);
+        addChild(_gameLogo);
+    }
+    after(_gameLogo, kAttractSeconds, &UI_TitleScreen::finishedGameLogo);
+}
+
+void UI_TitleScreen::finishedGameLogo(Node* sender) {
+    if (_gameLogo) {
+        _gameLogo->removeFromParentAndCleanup(true);
+        _gameLogo = nullptr;
+    }
+    after(this, kBlankSeconds, &UI_TitleScreen::showCar);
+}
+
+void UI_TitleScreen::showCar(Node* sender) {
+    const float s = g_fExScale;
+    if (!_carPicture) {
+        _carPicture = Node::create();
+        _carPicture->setName("carPicture");
+        _carPicture->setContentSize(getContentSize());
+        _carPicture->setAnchorPoint({0, 0});
+        _carPicture->setPosition(0, 0);
+        addChild(_carPicture);
+        // The strip stays in front of the cars.
+        _interfaceStrip->setLocalZOrder(_carPicture->getLocalZOrder() + 1);
+        struct Car {
+            int row;
+            float x, y;
+        };
+        constexpr Car kCars[] = {{3, -40, 50}, {3, 72, 50},  {2, 196, 102},
+                                 {1, 0, 136},  {1, 96, 136}, {0, 186, 162}};
+        for (const Car& car : kCars) {
+            Sprite* sprite = createCarSprite(car.row);
+            sprite->setAnchorPoint({0, 0});
+            sprite->setPosition(car.x * s, car.y * s);
+            _carPicture->addChild(sprite);
+        }
+    }
+    after(_carPicture, kAttractSeconds, &UI_TitleScreen::finishedCar);
+}
+
+void UI_TitleScreen::finishedCar(Node* sender) {
+    if (_carPicture) {
+        _carPicture->removeFromParentAndCleanup(true);
+        _carPicture = nullptr;
+    }
+    after(this, kBlankSeconds, &UI_TitleScreen::showRanking);
+}
+
+void UI_TitleScreen::showRanking(Node* sender) {
+    // A new table every cycle, so it shows the stored table as it is now.
+    _attractRanking = UI_RankingScreen::allocObject(this, 0, 0, 1, true);
+    _attractRanking->setName("attractRanking");
+    _attractRanking->setPosition(0, 0);
+    addChild(_attractRanking);
+    after(_attractRanking, kAttractSeconds, &UI_TitleScreen::finishedRanking);
+}
+
+void UI_TitleScreen::finishedRanking(Node* sender) {
+    if (_attractRanking) {
+        _attractRanking->removeFromParentAndCleanup(true);
+        _attractRanking = nullptr;
+    }
+    after(this, kBlankSeconds, &UI_TitleScreen::showMakerLogo);
+}
+
+Sprite* UI_TitleScreen::createCarSprite(int row) {
+    std::vector<std::string> frames;
+    for (int frame = 0; frame < 2; ++frame) {
+        char name[32];
+        std::snprintf(name, sizeof name, "car_0_%01d_%01d.png", row, frame);
+        frames.emplace_back(name);
+    }
+    return animatedSprite(animationOfFrames(frames, 0.2f));
+}
+
+void UI_TitleScreen::onEnter() {
+    if (!g_option || g_option->getSoundValue() < 2)
+        stopBackgroundMusic();
+    else
+        playBackgroundMusic("bgm_title.mp3", true);
+    UI_DialScreen::onEnter();
+}
+
+void UI_TitleScreen::onExit() {
+    TextureCache::getInstance()->removeUnusedTextures();
+    UI_DialScreen::onExit();
+}

@@ -141,7 +141,7 @@ Json StateDump::make(const DesktopHost* host) {
     if (g_user)
         dump["user"] = userOf(*g_user);
     if (const UI_BatteryScreen* battery = watch ? watch->getBatteryScreen() : nullptr)
-        dump["battery"] = {{"count", battery->getBatteryCount()}};
+        dump["battery"] = {{"count", battery->getCount()}, {"remaining", battery->getRemainingSeconds()}};
     dump["settings"] = settingsStore();
     dump["host"] = hostCalls(host);
     dump["signedIn"] = g_playerId.has_value();

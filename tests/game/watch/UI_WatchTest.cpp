@@ -411,9 +411,10 @@ TEST_F(UI_WatchTest, ARebuildGivesAFreshBodyWithTheTitleAndRestartsTheAttractCyc
     UI_TitleScreen* title = watch()->getUiTitleScreen();
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(watch()->getScreenHost()->getChildrenCount(), 1u);
-    EXPECT_EQ(title->getAttractStarts(), 0) << "the attract cycle restarts on the next action step";
+    EXPECT_FALSE(title->isAttractRunning()) << "the attract cycle restarts on the next action step";
     harness->step(3);
-    EXPECT_EQ(title->getAttractStarts(), 1);
+    EXPECT_TRUE(title->isAttractRunning());
+    EXPECT_NE(title->getMakerLogo(), nullptr);
 }
 
 TEST_F(UI_WatchTest, EnteringTheSceneAsksForTheCatalogOnce) {

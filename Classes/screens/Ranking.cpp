@@ -1,0 +1,62 @@
+#include "screens/Ranking.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+Ranking* Ranking::allocObject(int ranking, float speed, float distance, int mode) {
+    auto* entry = new Ranking();
+    entry->initObject(ranking, speed, distance, mode);
+    return engine::autoreleased(entry);
+}
+
+void Ranking::initObject(int ranking, float speed, float distance, int mode) {
+    _ranking = ranking;
+    _speed = speed;
+    _distance = distance;
+    _mode = mode;
+}
+
+std::string Ranking::toStoredText() const {
+    char text[96];
+    std::snprintf(text, sizeof text, "%d|%.01f|%.02f|%d", _ranking, static_cast<double>(_speed),
+                  static_cast<double>(_distance), _mode);
+    return text;
+}
+
+namespace {
+
+// A whole part of the text read as a finite number.
+std::optional<double> numberOf(const std::string& part) {
+    if (part.empty())
+        return std::nullopt;
+    char* end = nullptr;
+    const double value = std::strtod(part.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::optional<Ranking*> Ranking::fromStoredText(const std::string& text) {
+    std::vector<std::string> parts(1);
+    for (char c : text) {
+        if (c == '|')
+            parts.emplace_back();
+        else
+            parts.back() += c;
+    }
+    if (parts.size() != 4)
+        return std::nullopt;
+    std::optional<double> numbers[4];
+    for (size_t i = 0; i < 4; ++i)
+        if (!(numbers[i] = numberOf(parts[i])))
+            return std::nullopt;
+    const int mode = static_cast<int>(*numbers[3]);
+    if (mode < 0 || mode > 2 || std::fabs(*numbers[1]) > 1e6 || std::fabs(*numbers[2]) > 1e9)
+        return std::nullopt;
+    return allocObject(static_cast<int>(*numbers[0]), static_cast<float>(*numbers[1]),
+                       static_cast<float>(*numbers[2]), mode);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/Ref.h"
+
+#include <optional>
+#include <string>
+
+// One entry of the table of the five longest runs: its position 1..5, the speed at which the run ended
+// (km/h), its distance (km) and its difficulty mode (0 easy, 1 normal, 2 hard).
+class Ranking : public engine::Ref {
+public:
+    static Ranking* allocObject(int ranking, float speed, float distance, int mode);
+
+    int getRanking() const { return _ranking; }
+    // Keeps the integer part.
+    void setRanking(float ranking) { _ranking = static_cast<int>(ranking); }
+    float getSpeed() const { return _speed; }
+    float getDistance() const { return _distance; }
+    int getMode() const { return _mode; }
+
+    // The stored form "position|speed|distance|mode", e.g. "1|200.0|5.00|2".
+    std::string toStoredText() const;
+    // An entry from its stored form; none when the text does not have four numbers or its mode is not
+    // 0..2.
+    static std::optional<Ranking*> fromStoredText(const std::string& text);
+
+private:
+    Ranking() = default;
+    void initObject(int ranking, float speed, float distance, int mode);
+
+    int _ranking = 0;
+    float _speed = 0;
+    float _distance = 0;
+    int _mode = 0;
+};

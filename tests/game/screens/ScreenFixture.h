@@ -1,0 +1,77 @@
+#pragma once
+
+#include "GameHarness.h"
+#include "TestPaths.h"
+
+#include "scene/GameScene.h"
+#include "watch/UI_Watch.h"
+
+#include "engine/Director.h"
+#include "engine/OffscreenView.h"
+#include "engine/UserDefault.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rovix::test {
+
+// The real game with the generated artwork, booted to the title. Settings a case needs before the launch
+// go in through `before`, which runs on the fresh store.
+class ScreenFixture : public testing::Test {
+protected:
+    void boot(const std::function<void(engine::UserDefault*)>& before = {}, HarnessOptions options = {}) {
+        harness.reset();
+        harness = std::make_unique<GameHarness>(options);
+        if (before)
+            before(settings());
+        harness->launchToTitle();
+        ASSERT_NE(watch(), nullptr);
+    }
+    void TearDown() override { harness.reset(); }
+
+    GameScene* scene() const { return harness->scene(); }
+    UI_Watch* watch() const { return scene()->getUiWatch(); }
+    static engine::UserDefault* settings() { return engine::UserDefault::getInstance(); }
+    template <class T = engine::Node> static T* named(const engine::Node* parent, const std::string& name) {
+        return dynamic_cast<T*>(parent->findByName(name));
+    }
+    // The paths of the background music started since the harness began, in order.
+    std::vector<std::string> musicPlayed() const {
+        std::vector<std::string> played;
+        for (const engine::AudioCall& call : harness->audioCalls())
+            if (call.operation == "playBackgroundMusic")
+                played.push_back(std::filesystem::path(call.path).filename().string());
+        return played;
+    }
+    std::vector<std::string> effectsPlayed() const {
+        std::vector<std::string> played;
+        for (const engine::AudioCall& call : harness->audioCalls())
+            if (call.operation == "playEffect")
+                played.push_back(std::filesystem::path(call.path).filename().string());
+        return played;
+    }
+    static void expectAt(const engine::Node* node, float x, float y) {
+        ASSERT_NE(node, nullptr);
+        EXPECT_NEAR(node->getPositionX(), x, 1e-3) << node->getName();
+        EXPECT_NEAR(node->getPositionY(), y, 1e-3) << node->getName();
+    }
+
+    // Draws the frame and keeps it in the build's screenshot folder for a person to look at.
+    void screenshot(const std::string& file) {
+        namespace fs = std::filesystem;
+        const fs::path shots = fs::absolute(resourceDir()).parent_path() / "screenshots";
+        fs::create_directories(shots);
+        engine::Director::getInstance()->mainLoop(GameHarness::kFrame, true);
+        const fs::path shot = shots / file;
+        ASSERT_TRUE(harness->view().saveScreenshot(shot.string())) << shot;
+        EXPECT_GT(fs::file_size(shot), 10000u) << "a drawn window, not an empty picture";
+    }
+
+    std::unique_ptr<GameHarness> harness;
+};
+
+} // namespace rovix::test
