@@ -46,9 +46,9 @@ TEST_F(UI_TitleScreenTest, TheAttractCycleShowsFourPicturesOfTwoSecondsWithBlank
         double at;
         const char* picture;
     };
-    const Moment moments[] = {{0.1, "blank"},   {1.2, "game"},  {2.3, "blank"}, {3.4, "cars"},
-                              {4.5, "blank"},   {5.6, "ranking"}, {6.7, "blank"}, {7.8, "maker"},
-                              {8.9, "blank"},   {10.0, "game"}};
+    const Moment moments[] = {{0.1, "blank"}, {1.2, "game"},    {2.3, "blank"}, {3.4, "cars"},
+                              {4.5, "blank"}, {5.6, "ranking"}, {6.7, "blank"}, {7.8, "maker"},
+                              {8.9, "blank"}, {10.0, "game"}};
     double now = 0;
     for (const Moment& moment : moments) {
         SCOPED_TRACE(moment.at);
