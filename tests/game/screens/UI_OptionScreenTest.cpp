@@ -89,7 +89,8 @@ TEST_F(UI_OptionScreenTest, TheSoundRowWalksOneToFiveAndSetsTheVolumeOfEachLevel
         EXPECT_FLOAT_EQ(musicVolume(), press.volume);
         EXPECT_FLOAT_EQ(effectsVolume(), press.volume);
         EXPECT_EQ(visibleRowPictures(kSoundPictures), std::vector<std::string>{press.picture});
-        EXPECT_EQ(effectsPlayed().size(), effects + 2) << "the select effect, then once more at the new level";
+        EXPECT_EQ(effectsPlayed().size(), effects + 2)
+            << "the select effect, then once more at the new level";
 
         const size_t music = musicPlayed().size();
         scene()->selectorOptionButton(nullptr); // close
@@ -272,7 +273,8 @@ TEST_F(UI_OptionScreenTest, TheMenuIsLaidOutFromTheBottomRowUp) {
         y += picture->getContentSize().height + gap;
     }
     expectAt(named(menu(), "levelBox0"), 25 * s + 136 * s, 74 * s);
-    expectAt(named(menu(), "optionCursor"), 195 * s, named(menu(), "option_backlight_on.png")->getPositionY() + 2 * s);
+    expectAt(named(menu(), "optionCursor"), 195 * s,
+             named(menu(), "option_backlight_on.png")->getPositionY() + 2 * s);
     auto* strip = named(menu(), "interfaceStrip");
     expectAt(strip, (menu()->getContentSize().width - strip->getContentSize().width) / 2, 4 * s);
     auto* build = named<engine::Label>(strip, "buildLabel");
