@@ -4,11 +4,13 @@
 
 #include "GameHarness.h"
 
+#include "UtilFunc.h"
 #include "app/GameApp.h"
 #include "data/User.h"
 #include "run/Config.h"
 #include "scene/GameScene.h"
 #include "screens/Option.h"
+#include "screens/UI_BatteryScreen.h"
 #include "watch/UI_Watch.h"
 
 #include "engine/UserDefault.h"
@@ -80,6 +82,23 @@ TEST(StateDump, OnTheTitleTheMembersMatchTheGame) {
     game.stepSeconds(0.5);
     EXPECT_EQ(game.uiStatus(), UI_STATUS_OPTION);
     EXPECT_EQ(dump()["screens"], Json::array({"title", "option"}));
+}
+
+TEST(StateDump, TheBatteryAndTheResultAndRateScreensShowUp) {
+    GameHarness game;
+    game.launchToTitle();
+    EXPECT_EQ(dump()["battery"], Json({{"count", 5}, {"remaining", 0}}));
+    UI_BatteryScreen* battery = game.scene()->getUiWatch()->getBatteryScreen();
+    battery->setBatteryCount(3);
+    battery->setLastStartTime(getSystemTimeWithSec() - 100);
+    battery->reflashTime(nullptr);
+    EXPECT_EQ(dump()["battery"], Json({{"count", 3}, {"remaining", 200}}));
+
+    game.scene()->getUiWatch()->showRateScreen();
+    EXPECT_EQ(dump()["screens"], Json::array({"title", "rate"}));
+    game.scene()->getUiWatch()->hideRateScreen();
+    game.scene()->getUiWatch()->showRankingScreen();
+    EXPECT_EQ(dump()["screens"], Json::array({"title", "ranking"}));
 }
 
 TEST(StateDump, PopupsAndTheSignedInPlayerShowUp) {

@@ -128,6 +128,11 @@ double GameHarness::seconds() const {
     return engine::Director::getInstance()->getElapsedSeconds();
 }
 
+void GameHarness::moveClock(long seconds) {
+    _options.epoch += seconds;
+    engine::Clock::followSimulatedTime(_options.epoch);
+}
+
 void GameHarness::touch(engine::InputEvent::Type type, engine::Vec2 point) {
     engine::InputEvent event;
     event.type = type;

@@ -74,6 +74,9 @@ public:
     const std::vector<engine::AudioCall>& audioCalls() const;
     // Seconds of simulated time stepped since launch.
     double seconds() const;
+    // Moves the game's wall clock by `seconds` (back when negative), as a change of the device clock or
+    // time spent with the app closed does; simulated time goes on from there.
+    void moveClock(long seconds);
 
     // Input through the real event dispatcher, in design units; each takes one frame.
     void touch(engine::InputEvent::Type type, engine::Vec2 point);

@@ -16,6 +16,7 @@
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
 #include "engine/Director.h"
+#include "engine/HttpClient.h"
 #include "engine/UserDefault.h"
 
 #include <gtest/gtest.h>
@@ -298,7 +299,9 @@ TEST_F(GameSceneAtTitle, StartSpendsEnergyOrABatteryItem) {
     // Slot 6 holds a counted battery item, slot 9 the unlimited one.
     const Case cases[] = {
         {"energy left, no item", 3, -1, 0, true, 2, 0},
+        {"energy left and a counted item: the energy pays", 3, 6, 3, true, 2, 3},
         {"no energy, no item", 0, -1, 0, false, 0, 0},
+        {"no energy and an unlimited item", 0, 9, 1, true, 0, 1},
         {"no energy, a battery item of 3", 0, 6, 3, true, 0, 2},
         {"unlimited item with full energy", 5, 9, 1, true, 5, 1},
     };
@@ -313,6 +316,7 @@ TEST_F(GameSceneAtTitle, StartSpendsEnergyOrABatteryItem) {
             g_user->setUsedFlag(c.batterySlot, true);
         }
         scene()->selectorLeftButton(nullptr);
+        EXPECT_EQ(engine::HttpClient::requestsInFlight() > 0, c.startsRun) << "the record is saved first";
         if (c.startsRun) {
             ASSERT_TRUE(harness->stepUntil([] { return g_gameScene->getUiStatus() == UI_STATUS_PLAY; }));
             EXPECT_NE(watch()->getUiPlayScreen(), nullptr);

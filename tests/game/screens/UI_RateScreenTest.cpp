@@ -60,7 +60,8 @@ TEST_F(UI_RateScreenTest, EitherAnswerIsKeptAndHandsTheDialBackToTheAttractCycle
         int lefts;
         size_t storeVisits;
     };
-    const Case cases[] = {{"rate this app", 0, 1}, {"no thanks", 1, 0}, {"left twice is the rate item", 2, 1}};
+    const Case cases[] = {
+        {"rate this app", 0, 1}, {"no thanks", 1, 0}, {"left twice is the rate item", 2, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         bootWithBest(12.3f);
