@@ -193,13 +193,14 @@ TEST_F(ProgramRun, AHeadlessRunGoesFromTheSplashToTheTitleAndDumpsTheGame) {
     for (const char* member : {"buttons", "option", "config", "battery"})
         EXPECT_TRUE(title.contains(member)) << member;
 
-    // The settings member is the settings store, which the game wrote to the data directory.
+    // The settings member is the settings store, which the game wrote to the data directory (the last
+    // dump is of the moment the file was last written: the battery stores its clock every second).
     const Json stored = json("data/settings.json");
     ASSERT_TRUE(stored.is_object());
     EXPECT_FALSE(stored.empty());
-    EXPECT_EQ(title["settings"], stored);
-
     const Json end = json("end.json");
+    EXPECT_EQ(end["settings"], stored);
+
     EXPECT_EQ(end["time"], 7.0) << "the run ended at the script's quit";
     EXPECT_FALSE(fs::exists(path("never.json")));
 
