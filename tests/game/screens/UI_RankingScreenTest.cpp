@@ -96,8 +96,9 @@ TEST_F(UI_RankingScreenTest, AResultEntersTheTableRaisesTheBestsAndSubmitsANewBe
         EXPECT_EQ(ranking->getNewRow(), c.newRow);
         EXPECT_EQ(storedTable(), c.table);
         EXPECT_FLOAT_EQ(settings()->getFloatForKey("KEY_MAX_DISTANCE", 0), c.best);
-        if (const char* key = UI_RankingScreen::bestKeyOfMode(c.mode))
+        if (const char* key = UI_RankingScreen::bestKeyOfMode(c.mode)) {
             EXPECT_FLOAT_EQ(settings()->getFloatForKey(key, -1), c.modeBest);
+        }
         EXPECT_EQ(submitted(), c.submitted);
     }
 }
