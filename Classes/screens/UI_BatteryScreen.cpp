@@ -3,6 +3,7 @@
 #include "UtilFunc.h"
 #include "data/InappInfo.h"
 #include "data/User.h"
+#include "widgets/BatteryTimeAtlas.h"
 
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
@@ -141,6 +142,12 @@ void UI_BatteryScreen::buildStatusRow(Sprite* container) {
         row->addChild(icon.field);
         x += icon.field->getContentSize().width + icon.gapAfter;
     }
+    _countdown = BatteryTimeAtlas::allocObject(_countdownText);
+    _countdown->setName("batteryCountdown");
+    _countdown->setAnchorPoint({0, 0});
+    _countdown->setPosition(x, 10);
+    row->addChild(_countdown);
+    x += _countdown->getContentSize().width;
     row->setContentSize({x, 46});
     row->setPosition((container->getContentSize().width - x) / 2, container->getContentSize().height - 46);
     container->addChild(row);
@@ -177,6 +184,8 @@ void UI_BatteryScreen::buildCells(Sprite* container) {
 void UI_BatteryScreen::reflashTime(Node* sender) {
     long held = _count;
     _countdownText = getRemainTimeString(&held);
+    if (_countdown)
+        _countdown->setString(_countdownText);
     reflashBatteryCount();
     _count = held;
     setLastStartTime(_lastTime);

@@ -13,6 +13,8 @@ class Sprite;
 // the app is closed. It keeps the count and the time the next unit charges from in the settings store
 // (as decimal text), refreshes itself every second and shows three status icons, a countdown to the next
 // unit and five cells, the charging one filling from left to right.
+class BatteryTimeAtlas;
+
 class UI_BatteryScreen : public engine::Node {
 public:
     static constexpr long kMaxBatteryCount = 5;
@@ -38,6 +40,7 @@ public:
     long getCount() const { return _count; }
     long getRemainingSeconds() const { return _remaining; }
     const std::string& getCountdownText() const { return _countdownText; }
+    BatteryTimeAtlas* getCountdown() const { return _countdown; }
     // The fill of cell 0..4 in percent.
     float getCellFill(int cell) const;
 
@@ -52,6 +55,7 @@ private:
     long _remaining = 0; // seconds until the next unit; 0 while full
     std::string _countdownText;
     // Plain references to children.
+    BatteryTimeAtlas* _countdown = nullptr;
     std::array<engine::Sprite*, kMaxBatteryCount> _cells{};
     engine::Sprite* _unlimitedIcon = nullptr;
     engine::Sprite* _fullIcon = nullptr;

@@ -10,6 +10,7 @@
 #include "screens/UI_InterfaceStrip.h"
 #include "screens/UI_TitleScreen.h"
 #include "watch/UI_Watch.h"
+#include "widgets/KmAtlas.h"
 
 #include "engine/Sprite.h"
 #include "engine/TextureCache.h"
@@ -110,6 +111,13 @@ void UI_OptionScreen::buildModeRow(float x, float y) {
         box->setAnchorPoint({0, 0});
         box->setPosition(x + 136 * s, y);
         box->setVisible(false);
+        char level[24];
+        std::snprintf(level, sizeof level, "%02ld", g_user ? g_user->getLevel(static_cast<int>(mode)) : 1L);
+        KmAtlas* digits = KmAtlas::allocObject(level);
+        digits->setName("levelDigits");
+        digits->setAnchorPoint({0, 0});
+        digits->setPosition(7 * s, 2 * s);
+        box->addChild(digits);
         addChild(box);
         _levelBoxes[mode] = box;
     }

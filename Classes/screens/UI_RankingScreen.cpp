@@ -2,9 +2,11 @@
 
 #include "UtilFunc.h"
 #include "app/GameApp.h"
+#include "run/UI_ControlPad.h"
 #include "scene/GameScene.h"
 #include "screens/Option.h"
 #include "screens/UI_TitleScreen.h"
+#include "widgets/KmAtlas.h"
 
 #include "engine/ActionInterval.h"
 #include "engine/Sprite.h"
@@ -76,6 +78,7 @@ void UI_RankingScreen::initObject(Node* sender, float distance, float speed, int
         reflashSideLineSpeed();
     }
     setBackLightScreen(g_option && g_option->isOnBackLight());
+    buildControlPad();
 
     Sprite* heading = Sprite::createWithSpriteFrameName("ranking_txt.png");
     heading->setName("rankingHeading");
@@ -108,6 +111,22 @@ void UI_RankingScreen::raiseBests(float distance, int mode) {
     }
 }
 
+void UI_RankingScreen::buildControlPad() {
+    _controlPad = UI_ControlPad::allocObject();
+    _controlPad->setName("controlPad");
+    _controlPad->setAnchorPoint({0, 0});
+    _controlPad->setPosition((getContentSize().width - _controlPad->getContentSize().width) / 2, 4);
+    addChild(_controlPad);
+    _controlPad->showSpeedAtlas();
+    _controlPad->showDistanceAtlas();
+    _controlPad->reflashLevel();
+    _controlPad->reflashSpeedGage();
+    _controlPad->reflashSpeedAtlas();
+    _controlPad->reflashDistanceAtlas(true);
+    if (isOpenedByTitle())
+        _controlPad->setVisible(false);
+}
+
 void UI_RankingScreen::buildRows() {
     const float s = g_fExScale;
     for (int row = 0; row < kRows; ++row) {
@@ -125,7 +144,12 @@ void UI_RankingScreen::buildRows() {
         char frame[32];
         std::snprintf(frame, sizeof frame, "ranking_%01d.png", row + 1);
         add(Sprite::createWithSpriteFrameName(frame), "rankingPosition", {0, 0}, 32 * s, y);
+        char number[32];
+        std::snprintf(number, sizeof number, "%d", static_cast<int>(entry->getSpeed()));
+        add(KmAtlas::allocObject(number), "rankingSpeed", {1, 0}, 78 * s, y);
         add(Sprite::createWithSpriteFrameName("ranking_kmh.png"), "rankingUnit", {0, 0}, 80 * s, y);
+        std::snprintf(number, sizeof number, "%.02fk", static_cast<double>(entry->getDistance()));
+        add(KmAtlas::allocObject(number), "rankingDistance", {1, 0}, 188 * s, y);
         const int mode = std::clamp(entry->getMode(), 0, 2);
         add(Sprite::createWithSpriteFrameName(kModeFrames[mode]), "rankingMode", {0, 0}, 194 * s, y - 1 * s);
         if (row == _newRow)

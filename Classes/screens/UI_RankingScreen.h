@@ -5,6 +5,8 @@
 
 #include <array>
 
+class UI_ControlPad;
+
 // The table of the five longest runs in the dial. After a run it is the result screen: it enters the run,
 // raises the stored bests, submits a new best of the mode to the leaderboard and blinks the new row. In
 // the title's attract cycle it shows the table on the title's backdrop and changes nothing.
@@ -29,6 +31,7 @@ public:
     const Ranking* getEntry(int row) const { return _entries.at(static_cast<size_t>(row)).get(); }
     // The row that blinks, or kNotRanked.
     int getNewRow() const { return _newRow; }
+    UI_ControlPad* getControlPad() const { return _controlPad; }
 
     void reflashSideLineSpeed();
     // The scene restarts on any watch button while this screen is the result.
@@ -46,11 +49,13 @@ private:
     UI_RankingScreen() = default;
     void initObject(engine::Node* sender, float distance, float speed, int mode, bool fromTitle);
     void raiseBests(float distance, int mode);
+    void buildControlPad();
     void buildRows();
     bool isOpenedByTitle() const;
 
-    engine::Node* _sender = nullptr;    // not owned: the watch or the title screen
-    engine::Node* _roadLayer = nullptr; // child; absent in the attract cycle
+    engine::Node* _sender = nullptr;      // not owned: the watch or the title screen
+    engine::Node* _roadLayer = nullptr;   // child; absent in the attract cycle
+    UI_ControlPad* _controlPad = nullptr; // child; hidden in the attract cycle
     std::array<engine::RefPtr<Ranking>, kRows> _entries;
     int _newRow = kNotRanked;
 };

@@ -1,6 +1,7 @@
 #include "screens/UI_TimeScreen.h"
 
 #include "UtilFunc.h"
+#include "widgets/TimeAtlas.h"
 
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
@@ -35,6 +36,11 @@ void UI_TimeScreen::initObject() {
     _pmMark->setPosition(0, 0);
     container->addChild(_pmMark);
     showMarks(isAm);
+    _digits = TimeAtlas::allocObject(_text);
+    _digits->setName("clockDigits");
+    _digits->setAnchorPoint({0, 0});
+    _digits->setPosition(_amMark->getContentSize().width + 6, 0);
+    container->addChild(_digits);
 
     runAction(RepeatForever::create(
         Sequence::create({CallFunc::create([this] { reflashTime(this); }), DelayTime::create(1.0f)})));
@@ -51,4 +57,5 @@ void UI_TimeScreen::reflashTime(Node* sender) {
     bool isAm = true;
     _text = getSystemTimeString(&isAm);
     showMarks(isAm);
+    _digits->setString(_text);
 }

@@ -10,6 +10,8 @@ class Sprite;
 
 // The clock under the dial: the local time in 12-hour form as liquid-crystal digits, with an AM and a PM
 // mark of which the current one is bright. Refreshes itself every second.
+class TimeAtlas;
+
 class UI_TimeScreen : public engine::Node {
 public:
     static UI_TimeScreen* allocObject();
@@ -18,6 +20,7 @@ public:
     const std::string& getTimeText() const { return _text; }
     engine::Sprite* getAmMark() const { return _amMark; }
     engine::Sprite* getPmMark() const { return _pmMark; }
+    TimeAtlas* getDigits() const { return _digits; }
 
 private:
     UI_TimeScreen() = default;
@@ -28,4 +31,5 @@ private:
     // Plain references to children.
     engine::Sprite* _amMark = nullptr;
     engine::Sprite* _pmMark = nullptr;
+    TimeAtlas* _digits = nullptr;
 };

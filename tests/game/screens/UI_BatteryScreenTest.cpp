@@ -3,6 +3,7 @@
 #include "Lib/common/UtilFunc.h"
 #include "data/User.h"
 #include "screens/UI_BatteryScreen.h"
+#include "widgets/BatteryTimeAtlas.h"
 
 #include "engine/Sprite.h"
 
@@ -46,6 +47,7 @@ TEST_F(UI_BatteryScreenTest, AUnitChargesInThreeHundredSecondsAndTheCellFillsMea
     boot();
     chargingSince(3, 299);
     EXPECT_EQ(battery()->getCountdownText(), "00:01");
+    EXPECT_EQ(battery()->getCountdown()->getString(), "00:01");
     EXPECT_EQ(battery()->getCount(), 3);
     EXPECT_EQ(battery()->getRemainingSeconds(), 1);
     EXPECT_NEAR(battery()->getCellFill(3), 299.0f / 300 * 100, 1e-3);

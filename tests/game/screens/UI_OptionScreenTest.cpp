@@ -8,6 +8,7 @@
 #include "screens/UI_OptionScreen.h"
 #include "screens/UI_RankingScreen.h"
 #include "screens/UI_TitleScreen.h"
+#include "widgets/KmAtlas.h"
 
 #include "engine/AudioEngine.h"
 #include "engine/HttpClient.h"
@@ -161,6 +162,21 @@ TEST_F(UI_OptionScreenTest, FromTheTitleTheCursorWalksOverTheModeRowAndTheRightB
         EXPECT_FLOAT_EQ(g_config->getChangeLaneProbability(), step.probability);
         EXPECT_EQ(visibleRowPictures(modes), std::vector<std::string>{step.picture});
         EXPECT_TRUE(named(menu(), "levelBox" + std::to_string(step.mode))->isVisible());
+    }
+}
+
+TEST_F(UI_OptionScreenTest, TheLevelBoxesShowTheLevelOfEachModeWithTwoDigits) {
+    boot();
+    harness->signIn();
+    g_user->setLevel(2, 7);
+    openMenu();
+    const char* expected[] = {"01", "01", "07"};
+    for (int mode = 0; mode < 3; ++mode) {
+        SCOPED_TRACE(mode);
+        auto* digits = named<KmAtlas>(named(menu(), "levelBox" + std::to_string(mode)), "levelDigits");
+        ASSERT_NE(digits, nullptr);
+        EXPECT_EQ(digits->getString(), expected[mode]);
+        expectAt(digits, 7 * g_fExScale, 2 * g_fExScale);
     }
 }
 

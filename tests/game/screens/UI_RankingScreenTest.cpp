@@ -1,9 +1,12 @@
 #include "ScreenFixture.h"
 
+#include "app/GameApp.h"
 #include "run/Config.h"
+#include "run/UI_ControlPad.h"
 #include "screens/Option.h"
 #include "screens/UI_RankingScreen.h"
 #include "screens/UI_TitleScreen.h"
+#include "widgets/KmAtlas.h"
 
 #include "engine/Sprite.h"
 
@@ -121,7 +124,8 @@ TEST_F(UI_RankingScreenTest, OnlyTheNewRowBlinks) {
     ASSERT_EQ(ranking->getNewRow(), 3);
     for (int row = 0; row < 5; ++row) {
         SCOPED_TRACE(row);
-        for (const char* item : {"rankingPosition", "rankingUnit", "rankingMode"}) {
+        for (const char* item :
+             {"rankingPosition", "rankingSpeed", "rankingUnit", "rankingDistance", "rankingMode"}) {
             const engine::Node* node = named(ranking, item + std::to_string(row));
             ASSERT_NE(node, nullptr) << item;
             EXPECT_EQ(node->getNumberOfRunningActions(), row == 3 ? 1u : 0u) << item;
@@ -172,6 +176,7 @@ TEST_F(UI_RankingScreenTest, TheAttractTableChangesNothing) {
     const std::vector<std::string> table = storedTable();
     UI_RankingScreen* attract = title->getAttractRanking();
     EXPECT_EQ(attract->getBackdrop(), nullptr) << "the table lies on the title's backdrop";
+    EXPECT_FALSE(attract->getControlPad()->isVisible());
     EXPECT_EQ(attract->getNewRow(), UI_RankingScreen::kNotRanked);
     EXPECT_EQ(scene()->getUiStatus(), UI_STATUS_TITLE);
     EXPECT_FLOAT_EQ(settings()->getFloatForKey("KEY_MAX_DISTANCE"), 9);
@@ -201,6 +206,30 @@ TEST_F(UI_RankingScreenTest, TheResultPlaysTheRankingMusicOnceFromLevelTwoOn) {
         EXPECT_EQ(played.back(), "bgm_ranking.mp3");
         EXPECT_FALSE(harness->audioCalls().back().loop);
     }
+}
+
+TEST_F(UI_RankingScreenTest, SpeedsShowWithoutDecimalsAndDistancesWithTwoAndTheKmSign) {
+    boot();
+    UI_RankingScreen* ranking = showResult(0.62f, 199.9f, 0);
+    const float s = g_fExScale;
+    auto* speed = named<KmAtlas>(ranking, "rankingSpeed4");
+    auto* distance = named<KmAtlas>(ranking, "rankingDistance4");
+    ASSERT_TRUE(speed && distance);
+    EXPECT_EQ(speed->getString(), "199");
+    EXPECT_EQ(distance->getString(), "0.62k");
+    EXPECT_EQ(named<KmAtlas>(ranking, "rankingDistance0")->getString(), "5.00k");
+    expectAt(speed, 78 * s, (140 - 18 * 4) * s);
+    EXPECT_EQ(speed->getAnchorPoint(), engine::Vec2(1, 0));
+    expectAt(distance, 188 * s, (140 - 18 * 4) * s);
+    expectAt(named(ranking, "rankingMode4"), 194 * s, (140 - 18 * 4 - 1) * s);
+
+    UI_ControlPad* pad = ranking->getControlPad();
+    ASSERT_NE(pad, nullptr);
+    EXPECT_TRUE(pad->isVisible());
+    EXPECT_TRUE(pad->getSpeedAtlas()->isVisible());
+    EXPECT_EQ(pad->getSpeedAtlas()->getString(), "199");
+    EXPECT_EQ(pad->getDistanceAtlas()->getString(), "0.62k");
+    expectAt(pad, (ranking->getContentSize().width - pad->getContentSize().width) / 2, 4);
 }
 
 TEST_F(UI_RankingScreenTest, TheResultIsDrawn) {

@@ -1,6 +1,7 @@
 #include "ScreenFixture.h"
 
 #include "screens/UI_TimeScreen.h"
+#include "widgets/TimeAtlas.h"
 
 #include "engine/Sprite.h"
 
@@ -56,6 +57,7 @@ TEST_F(UI_TimeScreenTest, TheClockShowsTwelveHourTimeWithTheCurrentHalfOfTheDayB
         options.epoch = kMidnight + c.hour * 3600 + c.minute * 60;
         boot({}, options);
         EXPECT_EQ(clock()->getTimeText(), c.text);
+        EXPECT_EQ(clock()->getDigits()->getString(), c.text);
         EXPECT_EQ(clock()->getAmMark()->getOpacity(), c.am ? 255 : 102);
         EXPECT_EQ(clock()->getPmMark()->getOpacity(), c.am ? 102 : 255);
     }
@@ -68,7 +70,7 @@ TEST_F(UI_TimeScreenTest, AChangeOfTheDeviceClockShowsWithinOneSecond) {
     EXPECT_EQ(clock()->getTimeText(), "11:59");
     harness->moveClock(3600);
     harness->stepSeconds(1.05);
-    EXPECT_EQ(clock()->getTimeText(), "12:59");
+    EXPECT_EQ(clock()->getDigits()->getString(), "12:59");
     EXPECT_EQ(clock()->getPmMark()->getOpacity(), 255);
 }
 
