@@ -9,39 +9,39 @@
 namespace assetgen {
 
 Canvas::Canvas(int width, int height)
-    : width_(width), height_(height),
-      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)), cr_(cairo_create(surface_)) {}
+    : _width(width), _height(height),
+      _surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)), _cr(cairo_create(_surface)) {}
 
 Canvas::~Canvas() {
-    if (cr_) {
-        cairo_destroy(cr_);
+    if (_cr) {
+        cairo_destroy(_cr);
     }
-    if (surface_) {
-        cairo_surface_destroy(surface_);
+    if (_surface) {
+        cairo_surface_destroy(_surface);
     }
 }
 
 Canvas::Canvas(Canvas&& other) noexcept
-    : width_(other.width_), height_(other.height_), surface_(std::exchange(other.surface_, nullptr)),
-      cr_(std::exchange(other.cr_, nullptr)) {}
+    : _width(other._width), _height(other._height), _surface(std::exchange(other._surface, nullptr)),
+      _cr(std::exchange(other._cr, nullptr)) {}
 
 Canvas& Canvas::operator=(Canvas&& other) noexcept {
-    std::swap(width_, other.width_);
-    std::swap(height_, other.height_);
-    std::swap(surface_, other.surface_);
-    std::swap(cr_, other.cr_);
+    std::swap(_width, other._width);
+    std::swap(_height, other._height);
+    std::swap(_surface, other._surface);
+    std::swap(_cr, other._cr);
     return *this;
 }
 
 void Canvas::paint(const Canvas& source, double x, double y, double scale, double alpha) {
-    cairo_surface_flush(source.surface_);
-    cairo_save(cr_);
-    cairo_translate(cr_, x, y);
-    cairo_scale(cr_, scale, scale);
-    cairo_set_source_surface(cr_, source.surface_, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr_), scale < 1.0 ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
-    cairo_paint_with_alpha(cr_, alpha);
-    cairo_restore(cr_);
+    cairo_surface_flush(source._surface);
+    cairo_save(_cr);
+    cairo_translate(_cr, x, y);
+    cairo_scale(_cr, scale, scale);
+    cairo_set_source_surface(_cr, source._surface, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(_cr), scale < 1.0 ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+    cairo_paint_with_alpha(_cr, alpha);
+    cairo_restore(_cr);
 }
 
 Canvas Canvas::crop(int x, int y, int width, int height) const {
@@ -51,20 +51,20 @@ Canvas Canvas::crop(int x, int y, int width, int height) const {
 }
 
 Canvas Canvas::mirrored() const {
-    Canvas out(width_, height_);
-    cairo_surface_flush(surface_);
-    cairo_save(out.cr_);
-    cairo_translate(out.cr_, width_, 0);
-    cairo_scale(out.cr_, -1, 1);
-    cairo_set_source_surface(out.cr_, surface_, 0, 0);
-    cairo_paint(out.cr_);
-    cairo_restore(out.cr_);
+    Canvas out(_width, _height);
+    cairo_surface_flush(_surface);
+    cairo_save(out._cr);
+    cairo_translate(out._cr, _width, 0);
+    cairo_scale(out._cr, -1, 1);
+    cairo_set_source_surface(out._cr, _surface, 0, 0);
+    cairo_paint(out._cr);
+    cairo_restore(out._cr);
     return out;
 }
 
 bool Canvas::writePng(const std::string& path) const {
-    cairo_surface_flush(surface_);
-    const cairo_status_t status = cairo_surface_write_to_png(surface_, path.c_str());
+    cairo_surface_flush(_surface);
+    const cairo_status_t status = cairo_surface_write_to_png(_surface, path.c_str());
     if (status != CAIRO_STATUS_SUCCESS) {
         std::fprintf(stderr, "assetgen: cannot write %s: %s\n", path.c_str(), cairo_status_to_string(status));
         return false;
@@ -73,10 +73,10 @@ bool Canvas::writePng(const std::string& path) const {
 }
 
 bool Canvas::writeJpeg(const std::string& path, int quality) const {
-    cairo_surface_flush(surface_);
+    cairo_surface_flush(_surface);
     // Cairo's ARGB32 is native-endian 0xAARRGGBB, which SDL calls ARGB8888.
     SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(
-        cairo_image_surface_get_data(surface_), width_, height_, 32, cairo_image_surface_get_stride(surface_),
+        cairo_image_surface_get_data(_surface), _width, _height, 32, cairo_image_surface_get_stride(_surface),
         SDL_PIXELFORMAT_ARGB8888);
     if (!image) {
         std::fprintf(stderr, "assetgen: cannot wrap %s for JPEG: %s\n", path.c_str(), SDL_GetError());
@@ -91,9 +91,9 @@ bool Canvas::writeJpeg(const std::string& path, int quality) const {
 }
 
 int Canvas::alphaAt(int x, int y) const {
-    cairo_surface_flush(surface_);
+    cairo_surface_flush(_surface);
     const unsigned char* row =
-        cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
+        cairo_image_surface_get_data(_surface) + y * cairo_image_surface_get_stride(_surface);
     const auto pixel = *reinterpret_cast<const uint32_t*>(row + 4 * x);
     return static_cast<int>(pixel >> 24);
 }

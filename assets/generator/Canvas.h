@@ -17,10 +17,10 @@ public:
     Canvas(Canvas&& other) noexcept;
     Canvas& operator=(Canvas&& other) noexcept;
 
-    int width() const { return width_; }
-    int height() const { return height_; }
-    cairo_t* cr() const { return cr_; }
-    cairo_surface_t* surface() const { return surface_; }
+    int width() const { return _width; }
+    int height() const { return _height; }
+    cairo_t* cr() const { return _cr; }
+    cairo_surface_t* surface() const { return _surface; }
 
     // Copies `source` with its top-left corner at (x, y), scaled by `scale`.
     void paint(const Canvas& source, double x, double y, double scale = 1.0, double alpha = 1.0);
@@ -38,10 +38,10 @@ public:
     int alphaAt(int x, int y) const;
 
 private:
-    int width_ = 0;
-    int height_ = 0;
-    cairo_surface_t* surface_ = nullptr;
-    cairo_t* cr_ = nullptr;
+    int _width = 0;
+    int _height = 0;
+    cairo_surface_t* _surface = nullptr;
+    cairo_t* _cr = nullptr;
 };
 
 } // namespace assetgen

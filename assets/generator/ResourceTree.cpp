@@ -25,7 +25,7 @@ std::string ResourceTree::prepare(const std::string& relative) {
     if (error) {
         throw GenError("cannot create the folder of " + path + ": " + error.message());
     }
-    written_.insert(relative);
+    _written.insert(relative);
     return path;
 }
 

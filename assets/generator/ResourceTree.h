@@ -11,10 +11,10 @@ namespace assetgen {
 // throws GenError on failure and remembers the relative path it wrote.
 class ResourceTree {
 public:
-    explicit ResourceTree(std::string root) : root_(std::move(root)) {}
+    explicit ResourceTree(std::string root) : _root(std::move(root)) {}
 
-    const std::string& root() const { return root_; }
-    std::string fullPath(const std::string& relative) const { return root_ + "/" + relative; }
+    const std::string& root() const { return _root; }
+    std::string fullPath(const std::string& relative) const { return _root + "/" + relative; }
 
     void writePng(const std::string& relative, const Canvas& picture);
     void writeJpeg(const std::string& relative, const Canvas& picture, int quality);
@@ -22,14 +22,14 @@ public:
     void writeBytes(const std::string& relative, const std::string& bytes);
     void copyFile(const std::string& source, const std::string& relative);
 
-    const std::set<std::string>& written() const { return written_; }
-    bool has(const std::string& relative) const { return written_.count(relative) > 0; }
+    const std::set<std::string>& written() const { return _written; }
+    bool has(const std::string& relative) const { return _written.count(relative) > 0; }
 
 private:
     std::string prepare(const std::string& relative);
 
-    std::string root_;
-    std::set<std::string> written_;
+    std::string _root;
+    std::set<std::string> _written;
 };
 
 // Reads a whole file; throws GenError naming the file when it cannot be read.

@@ -8,25 +8,25 @@
 namespace assetgen {
 
 void SpriteSheet::add(const std::string& frameName, Canvas picture) {
-    if (frames_.count(frameName)) {
-        throw GenError(name_ + ": frame " + frameName + " is drawn twice");
+    if (_frames.count(frameName)) {
+        throw GenError(_name + ": frame " + frameName + " is drawn twice");
     }
-    frames_.emplace(frameName, std::move(picture));
+    _frames.emplace(frameName, std::move(picture));
 }
 
 void SpriteSheet::write(ResourceTree& tree, int maxSize) const {
     std::vector<FrameSize> sizes;
-    for (const auto& [frameName, picture] : frames_) {
+    for (const auto& [frameName, picture] : _frames) {
         sizes.push_back({frameName, picture.width(), picture.height()});
     }
-    const PackedSheet packed = packFrames(name_, sizes, maxSize);
+    const PackedSheet packed = packFrames(_name, sizes, maxSize);
     Canvas texture(packed.width, packed.height);
     for (const PackedFrame& frame : packed.frames) {
-        texture.paint(frames_.at(frame.name), frame.x, frame.y);
+        texture.paint(_frames.at(frame.name), frame.x, frame.y);
     }
-    const std::string textureName = name_ + ".png";
+    const std::string textureName = _name + ".png";
     tree.writePng("Textures/" + textureName, texture);
-    tree.writeText("Textures/" + name_ + ".plist", writeFormat2Plist(packed, textureName));
+    tree.writeText("Textures/" + _name + ".plist", writeFormat2Plist(packed, textureName));
 }
 
 } // namespace assetgen

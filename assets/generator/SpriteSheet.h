@@ -13,19 +13,19 @@ class ResourceTree;
 // Textures/<name>.png with its property list Textures/<name>.plist.
 class SpriteSheet {
 public:
-    explicit SpriteSheet(std::string name) : name_(std::move(name)) {}
+    explicit SpriteSheet(std::string name) : _name(std::move(name)) {}
 
-    const std::string& name() const { return name_; }
+    const std::string& name() const { return _name; }
     // Throws GenError when the name is already on this sheet.
     void add(const std::string& frameName, Canvas picture);
-    const std::map<std::string, Canvas>& frames() const { return frames_; }
+    const std::map<std::string, Canvas>& frames() const { return _frames; }
 
     // Packs and writes the texture and the plist; throws GenError when a frame does not fit.
     void write(ResourceTree& tree, int maxSize) const;
 
 private:
-    std::string name_;
-    std::map<std::string, Canvas> frames_;
+    std::string _name;
+    std::map<std::string, Canvas> _frames;
 };
 
 } // namespace assetgen
