@@ -1,5 +1,6 @@
 #include "engine/UserDefault.h"
 
+#include "engine/AtomicFile.h"
 #include "engine/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -12,13 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace engine {
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 
 struct UserDefault::Values {
@@ -26,13 +24,6 @@ struct UserDefault::Values {
 };
 
 namespace {
-
-constexpr char kTemporarySuffix[] = ".tmp-";
-
-std::string folderOf(const std::string& path) {
-    const std::string parent = fs::path(path).parent_path().string();
-    return parent.empty() ? "." : parent;
-}
 
 // Reads the whole file; false with errno set when it cannot be read.
 bool readWholeFile(const std::string& path, std::string& contents) {
@@ -57,67 +48,6 @@ bool readWholeFile(const std::string& path, std::string& contents) {
     }
     ::close(fd);
     return true;
-}
-
-bool writeAll(int fd, const std::string& text) {
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            return false;
-        written += static_cast<size_t>(count);
-    }
-    return true;
-}
-
-bool syncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
-}
-
-// Replaces `path` by a file holding `text` so that a crash at any moment leaves the old or the new file.
-bool writeFileAtomically(const std::string& path, const std::string& text) {
-    const std::string folder = folderOf(path);
-    std::error_code ignored;
-    fs::create_directories(folder, ignored);
-
-    std::string temporary = path + kTemporarySuffix + "XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        log("settings: cannot write %s: %s", path.c_str(), std::strerror(errno));
-        return false;
-    }
-    const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
-    const int writeError = errno;
-    if (::close(fd) != 0 || !written) {
-        log("settings: cannot write %s: %s", temporary.c_str(), std::strerror(written ? errno : writeError));
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        log("settings: cannot replace %s: %s", path.c_str(), std::strerror(errno));
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    if (!syncFolder(folder))
-        log("settings: cannot sync folder %s: %s", folder.c_str(), std::strerror(errno));
-    return true;
-}
-
-// A crash between creating and renaming a temporary file leaves it behind; nothing else uses those names.
-void removeStaleTemporaries(const std::string& path) {
-    const std::string prefix = fs::path(path).filename().string() + kTemporarySuffix;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folderOf(path), error)) {
-        if (entry.path().filename().string().rfind(prefix, 0) == 0)
-            fs::remove(entry.path(), error);
-    }
 }
 
 // Text that is a whole number (and nothing else) as that number.
@@ -174,7 +104,7 @@ void UserDefault::setFilePath(const std::string& path) {
 }
 
 void UserDefault::load() {
-    removeStaleTemporaries(_path);
+    removeAtomicLeftovers(_path);
     std::string text;
     if (!readWholeFile(_path, text)) {
         if (errno != ENOENT && errno != ENOTDIR) {
@@ -205,7 +135,7 @@ bool UserDefault::save() {
         else
             log("settings: cannot move %s aside: %s", _path.c_str(), std::strerror(errno));
     }
-    _unsaved = !writeFileAtomically(_path, _values->object.dump(2) + "\n");
+    _unsaved = !writeFileAtomically(_path, _values->object.dump(2) + "\n", 0600, MissingFolder::Make);
     return !_unsaved;
 }
 

@@ -1,7 +1,6 @@
 #include "HostStateFile.h"
 
-#include "AtomicFile.h"
-
+#include "engine/AtomicFile.h"
 #include "engine/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -93,7 +92,7 @@ HostState HostStateFile::load() {
 
 bool HostStateFile::save(const HostState& state) {
     const nlohmann::ordered_json stored = {{"deviceId", state.deviceId}, {"lastLogin", state.lastLogin}};
-    return writeFileAtomically(_path, stored.dump(2) + "\n", 0600);
+    return engine::writeFileAtomically(_path, stored.dump(2) + "\n", 0600, engine::MissingFolder::Make);
 }
 
 } // namespace rovix::desktop

@@ -1,6 +1,5 @@
 #include "StateDump.h"
 
-#include "AtomicFile.h"
 #include "DesktopHost.h"
 
 #include "app/GameApp.h"
@@ -11,6 +10,7 @@
 #include "screens/UI_BatteryScreen.h"
 #include "watch/UI_Watch.h"
 
+#include "engine/AtomicFile.h"
 #include "engine/Director.h"
 #include "engine/UserDefault.h"
 
@@ -150,7 +150,7 @@ Json StateDump::make(const DesktopHost* host) {
 }
 
 bool StateDump::write(const std::string& path, const DesktopHost* host) {
-    return writeFileAtomically(path, make(host).dump(2) + "\n", 0644);
+    return engine::writeFileAtomically(path, make(host).dump(2) + "\n", 0644, engine::MissingFolder::Fail);
 }
 
 } // namespace rovix::desktop
