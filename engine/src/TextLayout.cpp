@@ -1,9 +1,11 @@
 #include "engine/TextLayout.h"
 
 #include <fribidi.h>
+#include <utf8.h>
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace engine {
 
@@ -12,68 +14,17 @@ namespace {
 using Glyph = TextLayout::Glyph;
 using Line = TextLayout::Line;
 
-// Code points of UTF-8 text; bytes that do not form a valid sequence are dropped.
-std::vector<char32_t> decodeUtf8(const std::string& text) {
-    std::vector<char32_t> out;
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = p + text.size();
-    while (p < end) {
-        const unsigned char lead = *p;
-        int length = 0;
-        char32_t cp = 0;
-        char32_t minimum = 0;
-        if (lead < 0x80) {
-            out.push_back(lead);
-            ++p;
-            continue;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2, cp = lead & 0x1F, minimum = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3, cp = lead & 0x0F, minimum = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4, cp = lead & 0x07, minimum = 0x10000;
-        } else {
-            ++p;
-            continue;
-        }
-        if (end - p < length) {
-            ++p;
-            continue;
-        }
-        bool valid = true;
-        for (int i = 1; i < length; ++i) {
-            if ((p[i] & 0xC0) != 0x80) {
-                valid = false;
-                break;
-            }
-            cp = (cp << 6) | (p[i] & 0x3F);
-        }
-        if (!valid || cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            ++p;
-            continue;
-        }
-        out.push_back(cp);
-        p += length;
+// Code points of UTF-8 text; each byte that does not begin a valid sequence is dropped, and decoding goes
+// on at the next byte.
+std::u32string decodeDroppingInvalid(const std::string& text) {
+    std::u32string out;
+    auto at = text.begin();
+    while (at != text.end()) {
+        const auto invalid = utf8::find_invalid(at, text.end());
+        utf8::unchecked::utf8to32(at, invalid, std::back_inserter(out));
+        at = invalid == text.end() ? invalid : invalid + 1;
     }
     return out;
-}
-
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
 }
 
 bool isSpace(char32_t cp) {
@@ -183,7 +134,7 @@ void wrapParagraph(const Line& paragraph, int maxWidth, std::vector<Line>& lines
 TextLayout::TextLayout(const std::string& text, int maxWidth, const Measure& measure) {
     // Paragraphs of glyphs, each with the first font of the chain that has it.
     std::vector<Line> paragraphs(1);
-    for (char32_t cp : decodeUtf8(text)) {
+    for (char32_t cp : decodeDroppingInvalid(text)) {
         if (cp == '\n') {
             paragraphs.emplace_back();
             continue;
@@ -225,7 +176,7 @@ std::vector<TextLayout::Run> TextLayout::runsOf(const Line& line) {
                     break;
                 run.script = glyphScript;
             }
-            appendUtf8(run.utf8, line[end].codePoint);
+            utf8::append(line[end].codePoint, std::back_inserter(run.utf8));
             run.advance += line[end].advance;
             ++end;
         }
