@@ -1,5 +1,7 @@
 #include "Script.h"
 
+#include "engine/FrameStep.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -11,7 +13,6 @@ namespace rovix::desktop {
 
 namespace {
 
-constexpr double kFramesPerSecond = 60;
 // Any script time beyond this is a typing error rather than a plan (a hundred days).
 constexpr double kMaxSeconds = 100.0 * 24 * 3600;
 // Points this far outside the design area are a typing error.
@@ -111,8 +112,7 @@ std::string readCommand(const std::string& text, ScriptCommand& command) {
 } // namespace
 
 long ScriptCommand::frame() const {
-    // A small allowance so that 3.5 s is frame 210 and not 211 after rounding.
-    return static_cast<long>(std::ceil(seconds * kFramesPerSecond - 1e-6));
+    return engine::framesIn(seconds);
 }
 
 std::optional<Script> Script::parse(const std::string& text, const std::string& source, std::string& error) {

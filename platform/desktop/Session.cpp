@@ -5,13 +5,13 @@
 #include "StateDump.h"
 
 #include "engine/Director.h"
+#include "engine/FrameStep.h"
 #include "engine/HttpClient.h"
 #include "engine/Log.h"
 #include "engine/OffscreenView.h"
 #include "engine/SdlWindowView.h"
 
 #include <chrono>
-#include <cmath>
 #include <thread>
 
 namespace rovix::desktop {
@@ -35,7 +35,7 @@ Session::Session(SessionPlan plan, engine::View& view, InputRouter& input, const
     if (_plan.autoplay)
         _autoplay.emplace(_input);
     if (_plan.seconds)
-        _lastFrame = static_cast<long>(std::ceil(*_plan.seconds * 60 - 1e-6));
+        _lastFrame = engine::framesIn(*_plan.seconds);
 }
 
 void Session::input(const engine::InputEvent& event) {
@@ -90,7 +90,7 @@ int Session::runHeadless(engine::OffscreenView& view) {
         if (engine::HttpClient::requestsInFlight() > 0)
             director->waitForFrameTasks(kAnswerWait);
         const bool record = _recorder.isRecording() && GifRecorder::wantsFrame(_frames);
-        director->mainLoop(kFrameSeconds, record);
+        director->mainLoop(engine::kFrameSeconds, record);
         if (record)
             _recorder.addFrame(view.readPixels());
         ++_frames;
@@ -102,7 +102,7 @@ int Session::runWindowed(engine::SdlWindowView& window) {
     using Clock = std::chrono::steady_clock;
     engine::Director* director = engine::Director::getInstance();
     const auto frameTime =
-        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(engine::kFrameSeconds));
     std::vector<engine::InputEvent> events;
     Gamepads gamepads;
     window.setEventHook([&gamepads](const SDL_Event& event, std::vector<engine::InputEvent>& reported) {
@@ -121,7 +121,7 @@ int Session::runWindowed(engine::SdlWindowView& window) {
             next = Clock::now();
             continue;
         }
-        director->mainLoop(kFrameSeconds, true);
+        director->mainLoop(engine::kFrameSeconds, true);
         ++_frames;
         next += frameTime;
         const Clock::time_point now = Clock::now();

@@ -36,8 +36,6 @@ struct SessionPlan {
 // controllers; while the window is minimised the frame loop stands still.
 class Session : private ScriptTarget {
 public:
-    static constexpr float kFrameSeconds = 1.0f / 60;
-
     // Nothing is owned; everything must outlive the session.
     Session(SessionPlan plan, engine::View& view, InputRouter& input, const DesktopHost& host,
             const std::atomic<bool>& stop);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Director.h"
+#include "engine/FrameStep.h"
 #include "engine/Scene.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@ namespace rovix::test {
 // A running scene of 1920 × 1080 with no view; frames of 1/60 s are stepped by hand.
 class EngineFixture : public ::testing::Test {
 protected:
-    static constexpr float kFrame = 1.0f / 60;
+    static constexpr float kFrame = engine::kFrameSeconds;
 
     void SetUp() override {
         engine::Director* director = engine::Director::getInstance();

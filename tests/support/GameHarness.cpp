@@ -13,6 +13,7 @@
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/FrameStep.h"
 #include "engine/HttpClient.h"
 #include "engine/Node.h"
 #include "engine/OffscreenView.h"
@@ -63,22 +64,22 @@ void GameHarness::step(int frames) {
     for (int i = 0; i < frames; ++i) {
         if (engine::HttpClient::requestsInFlight() > 0)
             director->waitForFrameTasks(std::chrono::milliseconds(50));
-        director->mainLoop(kFrame, false);
+        director->mainLoop(engine::kFrameSeconds, false);
     }
 }
 
 void GameHarness::stepWithoutWaiting(int frames) {
     for (int i = 0; i < frames; ++i)
-        engine::Director::getInstance()->mainLoop(kFrame, false);
+        engine::Director::getInstance()->mainLoop(engine::kFrameSeconds, false);
 }
 
 void GameHarness::stepSeconds(double seconds) {
-    step(static_cast<int>(seconds * 60 + 0.5));
+    step(static_cast<int>(engine::framesIn(seconds)));
 }
 
 bool GameHarness::stepUntil(const std::function<bool()>& done, double maxSeconds) {
-    const int frames = static_cast<int>(maxSeconds * 60);
-    for (int i = 0; i < frames; ++i) {
+    const long frames = engine::framesIn(maxSeconds);
+    for (long i = 0; i < frames; ++i) {
         if (done())
             return true;
         step(1);

@@ -39,8 +39,6 @@ struct HarnessOptions {
 // One harness at a time: the game's globals are process-wide.
 class GameHarness {
 public:
-    static constexpr float kFrame = 1.0f / 60;
-
     explicit GameHarness(HarnessOptions options = {});
     ~GameHarness();
     GameHarness(const GameHarness&) = delete;

@@ -12,6 +12,7 @@
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/FrameStep.h"
 #include "engine/SdlWindowView.h"
 #include "engine/UserDefault.h"
 
@@ -24,8 +25,6 @@
 #include <thread>
 
 namespace {
-
-constexpr float kFrameSeconds = 1.0f / 60;
 
 // Set by SDL's event watch, which Android calls on its own thread; the loop applies them.
 std::atomic<bool> g_wentToBackground{false};
@@ -71,7 +70,7 @@ extern "C" int SDL_main(int, char**) {
         if (app.applicationDidFinishLaunching()) {
             rovix::android::openRendererCallbacks();
             status = 0;
-            const auto frame = std::chrono::duration<double>(kFrameSeconds);
+            const auto frame = std::chrono::duration<double>(engine::kFrameSeconds);
             auto next = std::chrono::steady_clock::now();
             while (!director->isEnding()) {
                 if (g_wentToBackground.exchange(false))
@@ -84,7 +83,7 @@ extern "C" int SDL_main(int, char**) {
                     SDL_PumpEvents();
                     next = std::chrono::steady_clock::now();
                 }
-                director->mainLoop(kFrameSeconds, true);
+                director->mainLoop(engine::kFrameSeconds, true);
                 next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame);
                 const auto now = std::chrono::steady_clock::now();
                 if (next < now)

@@ -21,6 +21,7 @@
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/FrameStep.h"
 #include "engine/Label.h"
 #include "engine/OffscreenView.h"
 #include "engine/Sprite.h"
@@ -459,7 +460,7 @@ TEST(UI_WatchPicture, TheTitleInTheWatchIsDrawnWithTheGeneratedArtwork) {
         harness.launchToTitle();
         ASSERT_EQ(harness.uiStatus(), UI_STATUS_TITLE);
         harness.stepSeconds(1.0);
-        engine::Director::getInstance()->mainLoop(GameHarness::kFrame, true);
+        engine::Director::getInstance()->mainLoop(engine::kFrameSeconds, true);
         const fs::path shot = shots / c.file;
         ASSERT_TRUE(harness.view().saveScreenshot(shot.string())) << shot;
         EXPECT_GT(fs::file_size(shot), 10000u) << "a drawn window, not an empty picture";
