@@ -1,5 +1,7 @@
 #include "popups/Popup_Notice.h"
 
+#include "scene/GameScene.h"
+
 #include "engine/ActionInstant.h"
 
 Popup_Notice* Popup_Notice::allocObject(const std::string& text, NodeHandler handler) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "popups/PopupBase.h"
-#include "scene/GameScene.h"
+#include "widgets/NodeHandler.h"
 
 #include <string>
 

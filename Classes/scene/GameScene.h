@@ -1,9 +1,9 @@
 #pragma once
 
+#include "widgets/NodeHandler.h"
+
 #include "engine/Layer.h"
 #include "engine/Scene.h"
-
-#include <functional>
 
 class Popup_ExitGame;
 class Popup_ItemShop;
@@ -38,9 +38,6 @@ enum {
     POPUP_ITEM_SHOP = 5,
     POPUP_USE_CONTINUE_ITEM = 6,
 };
-
-// A button or notice handler: receives the pressed node (may be null).
-using NodeHandler = std::function<void(engine::Node*)>;
 
 // The root layer of the one scene the game runs: holds the UI and popup status, routes the watch buttons
 // and the back key, starts, continues, restarts and ends runs, and shows and hides every popup.

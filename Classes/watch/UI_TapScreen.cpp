@@ -6,13 +6,13 @@
 
 using namespace engine;
 
-UI_TapScreen* UI_TapScreen::allocObject(Node* target, Handler handler) {
+UI_TapScreen* UI_TapScreen::allocObject(Node* target, NodeHandler handler) {
     auto* screen = new UI_TapScreen();
     screen->initObject(target, std::move(handler));
     return autoreleased(screen);
 }
 
-bool UI_TapScreen::initObject(Node* target, Handler handler) {
+bool UI_TapScreen::initObject(Node* target, NodeHandler handler) {
     Layer::init();
     addTouchEventListner();
     _handler = std::move(handler);
@@ -65,7 +65,7 @@ void UI_TapScreen::onTouchEnded(Touch* touch, Event* event) {
     if (!_handler)
         return;
     RefPtr<UI_TapScreen> self = this; // removing itself below may drop the last reference
-    Handler handler = _handler;
+    NodeHandler handler = _handler;
     Node* target = _target;
     if (target)
         target->runAction(CallFunc::create([handler, target] { handler(target); }));

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Layer.h"
+#include "widgets/NodeHandler.h"
 
-#include <functional>
+#include "engine/Layer.h"
 
 namespace engine {
 class EventListenerTouchOneByOne;
@@ -16,10 +16,8 @@ class Touch;
 // step) and the tap screen removes itself.
 class UI_TapScreen : public engine::Layer {
 public:
-    using Handler = std::function<void(engine::Node* target)>;
-
     // `target`: the node the handler acts on (the popup that owns this screen); `handler` may be empty.
-    static UI_TapScreen* allocObject(engine::Node* target, Handler handler);
+    static UI_TapScreen* allocObject(engine::Node* target, NodeHandler handler);
 
     // A black layer at alpha 180 over the window, made on first use.
     void showTranslucency();
@@ -40,9 +38,9 @@ protected:
 
 private:
     UI_TapScreen() = default;
-    bool initObject(engine::Node* target, Handler handler);
+    bool initObject(engine::Node* target, NodeHandler handler);
 
-    Handler _handler;
+    NodeHandler _handler;
     engine::Node* _target = nullptr; // not owned: the popup that holds this screen
     engine::EventListenerTouchOneByOne* _touchListener =
         nullptr;                                     // retained by the dispatcher while registered

@@ -188,7 +188,7 @@ void UI_Watch::buildScreenHost(const Size& win) {
 namespace {
 
 // A handler that calls a watch-button handler of the root layer current at the time of the press.
-ButtonHandler onRootLayer(void (*press)(GameScene* scene, Node* sender)) {
+NodeHandler onRootLayer(void (*press)(GameScene* scene, Node* sender)) {
     return [press](Node* sender) {
         if (GameScene* scene = g_gameScene)
             press(scene, sender);

@@ -10,14 +10,14 @@
 
 using namespace engine;
 
-UI_Button* UI_Button::allocUI_ButtonWithImage(const char* name, ButtonHandler handler, const char* label) {
+UI_Button* UI_Button::allocUI_ButtonWithImage(const char* name, NodeHandler handler, const char* label) {
     auto* button = new UI_Button();
     button->initObject(picturesOf(Source::SheetFrame, name ? name : ""), std::move(handler), label, Style{});
     return autoreleased(button);
 }
 
 UI_Button* UI_Button::allocUI_ButtonWithImage(const char* normal, const char* selected, const char* disabled,
-                                              ButtonHandler handler, const char* label) {
+                                              NodeHandler handler, const char* label) {
     Pictures pictures{Source::SheetFrame, normal ? normal : "", selected ? selected : "",
                       disabled ? disabled : ""};
     auto* button = new UI_Button();
@@ -25,7 +25,7 @@ UI_Button* UI_Button::allocUI_ButtonWithImage(const char* normal, const char* se
     return autoreleased(button);
 }
 
-UI_Button* UI_Button::allocUI_ButtonWithBigImage(const char* folder, const char* name, ButtonHandler handler,
+UI_Button* UI_Button::allocUI_ButtonWithBigImage(const char* folder, const char* name, NodeHandler handler,
                                                  const char* label) {
     const std::string prefix = std::string(folder ? folder : "") + "/" + (name ? name : "");
     auto* button = new UI_Button();
@@ -42,7 +42,7 @@ Sprite* UI_Button::makeSprite(Source source, const std::string& name) {
     return source == Source::SheetFrame ? Sprite::createWithSpriteFrameName(name) : Sprite::create(name);
 }
 
-bool UI_Button::initObject(const Pictures& pictures, ButtonHandler handler, const char* label,
+bool UI_Button::initObject(const Pictures& pictures, NodeHandler handler, const char* label,
                            const Style& style) {
     _normalImage = makeSprite(pictures.source, pictures.normal);
     _selectedImage = makeSprite(pictures.source, pictures.selected);

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "widgets/NodeHandler.h"
+
 #include "engine/Node.h"
 
-#include <functional>
 #include <string>
 
 namespace engine {
@@ -11,9 +12,6 @@ class Menu;
 class MenuItemSprite;
 class Sprite;
 } // namespace engine
-
-// What a button calls when it is pressed; it receives the button.
-using ButtonHandler = std::function<void(engine::Node* sender)>;
 
 // A button of three pictures (normal, pressed, disabled) that fires when the finger is lifted over it. It
 // wraps one menu item in a one-item menu container, with an optional label over it and a highlight sprite
@@ -24,12 +22,12 @@ using ButtonHandler = std::function<void(engine::Node* sender)>;
 class UI_Button : public engine::Node {
 public:
     // Frames of the loaded sprite sheets. `label`: null for no label, "" for an empty one.
-    static UI_Button* allocUI_ButtonWithImage(const char* name, ButtonHandler handler, const char* label);
+    static UI_Button* allocUI_ButtonWithImage(const char* name, NodeHandler handler, const char* label);
     // Explicit frame names, such as "ok.png".
     static UI_Button* allocUI_ButtonWithImage(const char* normal, const char* selected, const char* disabled,
-                                              ButtonHandler handler, const char* label);
+                                              NodeHandler handler, const char* label);
     // Image files "<folder>/<name>.png" and so on, for large pictures that are not in a sheet.
-    static UI_Button* allocUI_ButtonWithBigImage(const char* folder, const char* name, ButtonHandler handler,
+    static UI_Button* allocUI_ButtonWithBigImage(const char* folder, const char* name, NodeHandler handler,
                                                  const char* label);
 
     // A disabled container ignores touches; the pictures stay as they are.
@@ -61,7 +59,7 @@ protected:
     };
 
     UI_Button() = default;
-    bool initObject(const Pictures& pictures, ButtonHandler handler, const char* label, const Style& style);
+    bool initObject(const Pictures& pictures, NodeHandler handler, const char* label, const Style& style);
     static Pictures picturesOf(Source source, const std::string& prefix);
 
 private:

@@ -7,15 +7,15 @@
 // Its label is smaller and has no shadow.
 class UI_ButtonTouchRun : public UI_Button {
 public:
-    static UI_ButtonTouchRun* allocUI_ButtonWithImage(const char* name, ButtonHandler handler,
+    static UI_ButtonTouchRun* allocUI_ButtonWithImage(const char* name, NodeHandler handler,
                                                       const char* label);
     static UI_ButtonTouchRun* allocUI_ButtonWithImage(const char* normal, const char* selected,
-                                                      const char* disabled, ButtonHandler handler,
+                                                      const char* disabled, NodeHandler handler,
                                                       const char* label);
     static UI_ButtonTouchRun* allocUI_ButtonWithBigImage(const char* folder, const char* name,
-                                                         ButtonHandler handler, const char* label);
+                                                         NodeHandler handler, const char* label);
 
 private:
     UI_ButtonTouchRun() = default;
-    static UI_ButtonTouchRun* build(const Pictures& pictures, ButtonHandler handler, const char* label);
+    static UI_ButtonTouchRun* build(const Pictures& pictures, NodeHandler handler, const char* label);
 };

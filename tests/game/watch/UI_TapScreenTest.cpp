@@ -25,7 +25,7 @@ protected:
         popup = Node::create();
         scene->addChild(popup);
     }
-    UI_TapScreen* addTapScreen(UI_TapScreen::Handler handler) {
+    UI_TapScreen* addTapScreen(NodeHandler handler) {
         UI_TapScreen* screen = UI_TapScreen::allocObject(popup, std::move(handler));
         popup->addChild(screen);
         return screen;

@@ -28,7 +28,7 @@ protected:
         scene->addChild(button);
         return button;
     }
-    ButtonHandler counting() {
+    NodeHandler counting() {
         return [this](engine::Node* sender) {
             ++presses;
             lastSender = sender;
