@@ -5,6 +5,7 @@
 #include "app/HostBridge.h"
 #include "app/LocalizedString.h"
 #include "data/BaseData.h"
+#include "data/InappInfo.h"
 #include "data/Request.h"
 #include "data/User.h"
 #include "popups/Popup_ExitGame.h"
@@ -42,11 +43,6 @@ GameScene* g_gameScene = nullptr;
 bool g_showedSplash = false;
 
 namespace {
-
-// The nine sprite sheets of the game, loaded behind the splash and freed on exit.
-constexpr const char* kSpriteSheets[] = {"image_00.plist", "image_01.plist", "image_02.plist",
-                                         "image_03.plist", "image_04.plist", "image_05.plist",
-                                         "image_06.plist", "image_07.plist", "image_08.plist"};
 
 template <class T> void releaseAndClear(T*& model) {
     if (model) {
@@ -255,8 +251,8 @@ void GameScene::selectorShareButton(Node* sender) {
 void GameScene::startGame() {
     if (!isRecordReady())
         return;
-    const int items = g_user->getUsedItemCount(2);
-    const bool unlimited = g_user->isUsedItemInfinity(2);
+    const int items = g_user->getUsedItemCount(ITEM_TYPE_BATTERY);
+    const bool unlimited = g_user->isUsedItemInfinity(ITEM_TYPE_BATTERY);
     UI_BatteryScreen* battery = _watch->getBatteryScreen();
     const long energy = battery ? battery->getBatteryCount() : 0;
     UI_Watch* watch = _watch;
@@ -266,7 +262,7 @@ void GameScene::startGame() {
             showLowBatteryPopup();
             return;
         }
-        g_user->releaseUsedItemCount(2);
+        g_user->releaseUsedItemCount(ITEM_TYPE_BATTERY);
     } else {
         battery->setBatteryCount(energy - 1);
         battery->reflashTime(this);
@@ -372,8 +368,7 @@ void GameScene::restartGame(Node* sender) {
 }
 
 void GameScene::exitGame(Node* sender) {
-    for (const char* sheet : kSpriteSheets)
-        UI_Common::freePlist(sheet);
+    UI_Common::freeGameSheets();
     releaseModels();
     g_playerId.reset();
     g_playerName.reset();

@@ -31,6 +31,22 @@ void UI_Common::freePlist(const std::string& name) {
     freeTextureCache(getFullpathTexturePlistName(name));
 }
 
+const std::vector<std::string>& UI_Common::getGameSheets() {
+    static const std::vector<std::string> sheets = {"image_00.plist", "image_01.plist", "image_02.plist",
+                                                    "image_03.plist", "image_04.plist", "image_05.plist",
+                                                    "image_06.plist", "image_07.plist", "image_08.plist"};
+    return sheets;
+}
+
+void UI_Common::loadGameSheets() {
+    loadPlists(getGameSheets(), true);
+}
+
+void UI_Common::freeGameSheets() {
+    for (const std::string& sheet : getGameSheets())
+        freePlist(sheet);
+}
+
 void UI_Common::freeTextureCache(const std::string& path) {
     FileUtils* files = FileUtils::getInstance();
     const std::string fullPath = files->fullPathForFilename(path);

@@ -13,6 +13,10 @@ public:
     // loadPlist for several sheets, in their order, with their pictures decoded side by side.
     static void loadPlists(const std::vector<std::string>& names, bool freeFirst);
     static void freePlist(const std::string& name);
+    // The game's nine sheets ("image_00.plist" to "image_08.plist"): loaded behind the splash, freed on exit.
+    static const std::vector<std::string>& getGameSheets();
+    static void loadGameSheets();
+    static void freeGameSheets();
     // Removes the frames of the sheet at `path` and its texture (named by the sheet's metadata, or the
     // sheet's path with ".png").
     static void freeTextureCache(const std::string& path);

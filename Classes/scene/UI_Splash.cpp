@@ -8,8 +8,6 @@
 #include "engine/Director.h"
 #include "engine/Sprite.h"
 
-#include <cstdio>
-
 using namespace engine;
 
 UI_Splash* UI_Splash::allocObject() {
@@ -40,13 +38,7 @@ void UI_Splash::onEnter() {
                                            if (GameScene* scene = g_gameScene)
                                                scene->showWatch(scene);
                                        })}));
-    std::vector<std::string> sheets;
-    for (int i = 0; i <= 8; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "image_%02d.plist", i);
-        sheets.push_back(name);
-    }
-    UI_Common::loadPlists(sheets, true);
+    UI_Common::loadGameSheets();
     UI_LayerColor::onEnter();
 }
 
