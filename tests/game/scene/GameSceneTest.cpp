@@ -131,66 +131,51 @@ protected:
     std::unique_ptr<GameHarness> harness;
 };
 
-TEST_F(GameSceneAtTitle, ButtonRoutingFollowsTheUiStatus) {
+TEST_F(GameSceneAtTitle, WatchButtonsActByTheUiStatus) {
     harness->signIn();
-    enum class Button { Left, Right, Option };
-    enum class Outcome { Nothing, Restart, OptionOpens, OptionCloses };
-    struct Case {
+    constexpr bool kNewScene = true;
+    // Each case: the status the watch is in, the button tapped where it is drawn, and what follows: the
+    // status after the tap and whether the run restarted with a fresh root layer.
+    const struct {
         const char* name;
         int status;
-        Button button;
-        Outcome outcome;
+        const char* button;
+        int statusAfter;
+        bool sceneReplaced;
+    } cases[] = {
+        {"crash left", UI_STATUS_CRASH, "watchbody_btn_left", UI_STATUS_CRASH, false},
+        {"crash right", UI_STATUS_CRASH, "watchbody_btn_right", UI_STATUS_CRASH, false},
+        {"crash option", UI_STATUS_CRASH, "watchbody_btn_options", UI_STATUS_CRASH, false},
+        {"splash option", UI_STATUS_SPLASH, "watchbody_btn_options", UI_STATUS_SPLASH, false},
+        {"splash left", UI_STATUS_SPLASH, "watchbody_btn_left", UI_STATUS_SPLASH, false},
+        {"result left", UI_STATUS_RESULT, "watchbody_btn_left", UI_STATUS_TITLE, kNewScene},
+        {"result right", UI_STATUS_RESULT, "watchbody_btn_right", UI_STATUS_TITLE, kNewScene},
+        {"result option", UI_STATUS_RESULT, "watchbody_btn_options", UI_STATUS_TITLE, kNewScene},
+        {"title option", UI_STATUS_TITLE, "watchbody_btn_options", UI_STATUS_OPTION, false},
+        {"game over option", UI_STATUS_GAME_OVER, "watchbody_btn_options", UI_STATUS_OPTION, false},
+        {"rate option", UI_STATUS_RATE, "watchbody_btn_options", UI_STATUS_RATE, false},
     };
-    const Case cases[] = {
-        {"crash left", UI_STATUS_CRASH, Button::Left, Outcome::Nothing},
-        {"crash right", UI_STATUS_CRASH, Button::Right, Outcome::Nothing},
-        {"crash option", UI_STATUS_CRASH, Button::Option, Outcome::Nothing},
-        {"splash option", UI_STATUS_SPLASH, Button::Option, Outcome::Nothing},
-        {"splash left", UI_STATUS_SPLASH, Button::Left, Outcome::Nothing},
-        {"result left", UI_STATUS_RESULT, Button::Left, Outcome::Restart},
-        {"result right", UI_STATUS_RESULT, Button::Right, Outcome::Restart},
-        {"result option", UI_STATUS_RESULT, Button::Option, Outcome::Restart},
-        {"title option", UI_STATUS_TITLE, Button::Option, Outcome::OptionOpens},
-        {"game over option", UI_STATUS_GAME_OVER, Button::Option, Outcome::OptionOpens},
-        {"rate option", UI_STATUS_RATE, Button::Option, Outcome::Nothing},
+    auto tap = [this](const char* button) {
+        engine::Node* drawn = watch()->findByName(button);
+        ASSERT_NE(drawn, nullptr) << button;
+        harness->tap(GameHarness::centreOf(drawn));
     };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         GameScene* before = scene();
         before->setUiStatus(c.status);
-        switch (c.button) {
-        case Button::Left:
-            before->selectorLeftButton(nullptr);
-            break;
-        case Button::Right:
-            before->selectorRightButton(nullptr);
-            break;
-        case Button::Option:
-            before->selectorOptionButton(nullptr);
-            break;
-        }
-        harness->step(1);
-        switch (c.outcome) {
-        case Outcome::Nothing:
-            EXPECT_EQ(scene(), before);
-            EXPECT_EQ(scene()->getUiStatus(), c.status);
-            EXPECT_EQ(watch()->getUiOptionScreen(), nullptr);
-            EXPECT_EQ(scene()->getPopupStatus(), POPUP_NONE);
-            break;
-        case Outcome::Restart:
-            EXPECT_NE(scene(), before);
-            EXPECT_EQ(scene()->getUiStatus(), UI_STATUS_TITLE);
+        tap(c.button);
+        EXPECT_EQ(scene() != before, c.sceneReplaced);
+        EXPECT_EQ(scene()->getUiStatus(), c.statusAfter);
+        EXPECT_EQ(watch()->getUiOptionScreen() != nullptr, c.statusAfter == UI_STATUS_OPTION);
+        EXPECT_EQ(scene()->getPopupStatus(), POPUP_NONE);
+
+        if (c.sceneReplaced)
             harness->stepUntil(
                 [] { return g_user->isLoadedGameData() && g_gameScene->getLoadingCount() == 0; });
-            break;
-        case Outcome::OptionOpens:
-            ASSERT_NE(watch()->getUiOptionScreen(), nullptr);
-            EXPECT_EQ(scene()->getUiStatus(), UI_STATUS_OPTION);
-            scene()->selectorOptionButton(nullptr); // closes it again
-            EXPECT_EQ(watch()->getUiOptionScreen(), nullptr);
-            break;
-        case Outcome::OptionCloses:
-            break;
+        if (c.statusAfter == UI_STATUS_OPTION) {
+            tap("watchbody_btn_options");
+            EXPECT_EQ(watch()->getUiOptionScreen(), nullptr) << "the option button closes the options again";
         }
         scene()->setUiStatus(UI_STATUS_TITLE);
     }
