@@ -7,6 +7,7 @@
 #include "watch/UI_Watch.h"
 
 #include "engine/Director.h"
+#include "engine/FrameStep.h"
 #include "engine/OffscreenView.h"
 #include "engine/UserDefault.h"
 
@@ -65,7 +66,7 @@ protected:
         namespace fs = std::filesystem;
         const fs::path shots = fs::absolute(resourceDir()).parent_path() / "screenshots";
         fs::create_directories(shots);
-        engine::Director::getInstance()->mainLoop(GameHarness::kFrame, true);
+        engine::Director::getInstance()->mainLoop(engine::kFrameSeconds, true);
         const fs::path shot = shots / file;
         ASSERT_TRUE(harness->view().saveScreenshot(shot.string())) << shot;
         EXPECT_GT(fs::file_size(shot), 10000u) << "a drawn window, not an empty picture";

@@ -75,7 +75,7 @@ TEST_F(UI_TitleScreenTest, EachAttractStepIsDrawn) {
     for (const Shot& shot : shots) {
         SCOPED_TRACE(shot.file);
         harness->stepSeconds(shot.at - now);
-        now = shot.at + rovix::test::GameHarness::kFrame;
+        now = shot.at + engine::kFrameSeconds;
         ASSERT_EQ(attractPicture(), shot.picture);
         screenshot(shot.file);
     }
