@@ -5,6 +5,7 @@
 #include "app/HostBridge.h"
 #include "data/User.h"
 #include "run/UI_PlayScreen.h"
+#include "run/UI_SideLine.h"
 #include "scene/GameScene.h"
 #include "screens/Option.h"
 #include "screens/UI_InterfaceStrip.h"
@@ -123,7 +124,9 @@ void UI_OptionScreen::buildModeRow(float x, float y) {
     }
 }
 
-void UI_OptionScreen::reflashSideLineSpeed() {}
+void UI_OptionScreen::reflashSideLineSpeed() {
+    UI_SideLine::addFixedStyleTo(_roadLayer, getContentSize().height);
+}
 
 Sprite* UI_OptionScreen::rowReference(int row) const {
     switch (row) {

@@ -3,6 +3,7 @@
 #include "UtilFunc.h"
 #include "app/GameApp.h"
 #include "run/UI_ControlPad.h"
+#include "run/UI_SideLine.h"
 #include "scene/GameScene.h"
 #include "screens/Option.h"
 #include "screens/UI_TitleScreen.h"
@@ -158,7 +159,9 @@ void UI_RankingScreen::buildRows() {
     }
 }
 
-void UI_RankingScreen::reflashSideLineSpeed() {}
+void UI_RankingScreen::reflashSideLineSpeed() {
+    UI_SideLine::addFixedStyleTo(_roadLayer, getContentSize().height);
+}
 
 int UI_RankingScreen::updateRanking(float speed, float distance, int mode) {
     int place = -1;

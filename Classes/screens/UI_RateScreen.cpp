@@ -3,6 +3,7 @@
 #include "UtilFunc.h"
 #include "app/GameApp.h"
 #include "app/HostBridge.h"
+#include "run/UI_SideLine.h"
 #include "scene/GameScene.h"
 #include "screens/Option.h"
 #include "screens/UI_InterfaceStrip.h"
@@ -61,7 +62,9 @@ void UI_RateScreen::initObject(Node* sender) {
     UI_InterfaceStrip::addMenuStripTo(this);
 }
 
-void UI_RateScreen::reflashSideLineSpeed() {}
+void UI_RateScreen::reflashSideLineSpeed() {
+    UI_SideLine::addFixedStyleTo(_roadLayer, getContentSize().height);
+}
 
 void UI_RateScreen::setMenuCursor(int item) {
     _cursorItem = item;

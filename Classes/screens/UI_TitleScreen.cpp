@@ -2,6 +2,7 @@
 
 #include "UtilFunc.h"
 #include "app/GameApp.h"
+#include "run/UI_SideLine.h"
 #include "scene/GameScene.h"
 #include "screens/Option.h"
 #include "screens/UI_InterfaceStrip.h"
@@ -85,7 +86,9 @@ void UI_TitleScreen::buildInterfaceStrip() {
     _interfaceStrip->addChild(prompt);
 }
 
-void UI_TitleScreen::reflashSideLineSpeed() {}
+void UI_TitleScreen::reflashSideLineSpeed() {
+    UI_SideLine::addFixedStyleTo(_roadLayer, getContentSize().height);
+}
 
 void UI_TitleScreen::submitReaderBoradAll() {
     if (g_gameScene)

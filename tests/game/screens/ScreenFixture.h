@@ -3,12 +3,15 @@
 #include "GameHarness.h"
 #include "TestPaths.h"
 
+#include "run/UI_SideLine.h"
 #include "scene/GameScene.h"
 #include "watch/UI_Watch.h"
 
 #include "engine/Director.h"
 #include "engine/FrameStep.h"
 #include "engine/OffscreenView.h"
+#include "engine/Sprite.h"
+#include "engine/TextureCache.h"
 #include "engine/UserDefault.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +62,27 @@ protected:
         ASSERT_NE(node, nullptr);
         EXPECT_NEAR(node->getPositionX(), x, 1e-3) << node->getName();
         EXPECT_NEAR(node->getPositionY(), y, 1e-3) << node->getName();
+    }
+
+    // The frame 0 or 1 of roadside style 1 that a line shows, or -1.
+    static int lineFrame(const engine::Node* line) {
+        const auto* sprite = dynamic_cast<const engine::Sprite*>(line);
+        for (int frame = 0; frame < 2; ++frame) {
+            engine::Texture2D* picture =
+                engine::TextureCache::getInstance()->getTextureForKey(UI_SideLine::framePath(1, frame));
+            if (sprite && picture && sprite->getTexture() == picture)
+                return frame;
+        }
+        return -1;
+    }
+    // The roadside lines of a screen's road layer: the left one, then its mirrored twin.
+    static std::vector<engine::Node*> roadsideLines(const engine::Node* screen) {
+        std::vector<engine::Node*> lines;
+        if (const engine::Node* road = screen->getChildByName("roadLayer"))
+            for (engine::Node* child : road->getChildren())
+                if (lineFrame(child) >= 0)
+                    lines.push_back(child);
+        return lines;
     }
 
     // Draws the frame and keeps it in the build's screenshot folder for a person to look at.

@@ -299,6 +299,13 @@ TEST_F(UI_OptionScreenTest, TheMenuIsLaidOutFromTheBottomRowUp) {
     expectAt(build, 120 * s, 3 * s);
 }
 
+TEST_F(UI_OptionScreenTest, TheMenuBuildsItsOwnRoadsideLines) {
+    boot();
+    openMenu();
+    harness->step(1); // the lines show their first frame once their animation runs
+    EXPECT_EQ(roadsideLines(menu()).size(), 2u);
+}
+
 TEST_F(UI_OptionScreenTest, TheMenuIsDrawnPlainAndBacklit) {
     boot();
     openMenu();

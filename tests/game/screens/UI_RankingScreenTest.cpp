@@ -177,6 +177,7 @@ TEST_F(UI_RankingScreenTest, TheAttractTableChangesNothing) {
     UI_RankingScreen* attract = title->getAttractRanking();
     EXPECT_EQ(attract->getBackdrop(), nullptr) << "the table lies on the title's backdrop";
     EXPECT_FALSE(attract->getControlPad()->isVisible());
+    EXPECT_TRUE(roadsideLines(attract).empty()) << "the title's own lines show behind the table";
     EXPECT_EQ(attract->getNewRow(), UI_RankingScreen::kNotRanked);
     EXPECT_EQ(scene()->getUiStatus(), UI_STATUS_TITLE);
     EXPECT_FLOAT_EQ(settings()->getFloatForKey("KEY_MAX_DISTANCE"), 9);
@@ -230,12 +231,16 @@ TEST_F(UI_RankingScreenTest, SpeedsShowWithoutDecimalsAndDistancesWithTwoAndTheK
     EXPECT_EQ(pad->getSpeedAtlas()->getString(), "199");
     EXPECT_EQ(pad->getDistanceAtlas()->getString(), "0.62k");
     expectAt(pad, (ranking->getContentSize().width - pad->getContentSize().width) / 2, 4);
+
+    harness->step(1); // the lines show their first frame once their animation runs
+    EXPECT_EQ(roadsideLines(ranking).size(), 2u);
 }
 
 TEST_F(UI_RankingScreenTest, TheResultIsDrawn) {
     boot();
     showResult(2.75f, 140, 1);
-    harness->stepSeconds(0.7); // the new row is shown in the first half of its blink
+    harness->stepSeconds(
+        1.7); // the pad has stopped blinking; the new row shows in the second half of its blink
     screenshot("ranking_result.png");
 }
 

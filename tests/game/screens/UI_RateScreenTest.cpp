@@ -120,6 +120,7 @@ TEST_F(UI_RateScreenTest, TheMenuSitsInTheRoadLayerWithTheCursorBesideItsItem) {
     bootWithBest(12.3f);
     ASSERT_NE(rate(), nullptr);
     const float s = g_fExScale;
+    EXPECT_EQ(roadsideLines(rate()).size(), 2u);
     auto* noThanks = named(rate(), "rateNoThanks");
     auto* rateItem = named(rate(), "rateThisApp");
     ASSERT_TRUE(noThanks && rateItem);

@@ -6,6 +6,7 @@
 #include "screens/UI_TitleScreen.h"
 
 #include "engine/Sprite.h"
+#include "engine/UserDefault.h"
 
 using rovix::test::ScreenFixture;
 
@@ -55,6 +56,55 @@ TEST_F(UI_TitleScreenTest, TheAttractCycleShowsFourPicturesOfTwoSecondsWithBlank
         harness->stepSeconds(moment.at - now);
         now = moment.at;
         EXPECT_EQ(attractPicture(), moment.picture);
+    }
+}
+
+TEST_F(UI_TitleScreenTest, TheRoadOfAFreshSceneAnimatesStyleOneAtOneSecondAFrame) {
+    boot();
+    const std::vector<engine::Node*> lines = roadsideLines(title());
+    ASSERT_EQ(lines.size(), 2u);
+    const float s = g_fExScale;
+    expectAt(lines[0], -110 * s, title()->getContentSize().height);
+    expectAt(lines[1], 501 * s + 110 * s, title()->getContentSize().height);
+    EXPECT_TRUE(dynamic_cast<engine::Sprite*>(lines[1])->isFlippedX());
+    // Align with a frame change, then the next one comes a second later.
+    const int first = lineFrame(lines[0]);
+    ASSERT_TRUE(harness->stepUntil([&] { return lineFrame(lines[0]) != first; }, 1.1));
+    harness->stepSeconds(0.9);
+    EXPECT_NE(lineFrame(lines[0]), first);
+    harness->stepSeconds(0.15);
+    EXPECT_EQ(lineFrame(lines[0]), first);
+    EXPECT_EQ(lineFrame(lines[1]), first);
+}
+
+TEST_F(UI_TitleScreenTest, TheTitleIsLaidOutWithItsStripGaugeAndPrompt) {
+    boot();
+    const float s = g_fExScale;
+    engine::Sprite* strip = title()->getInterfaceStrip();
+    expectAt(strip, (title()->getContentSize().width - strip->getContentSize().width) / 2, 4 * s);
+    expectAt(named(strip, "speedGauge"), 10 * s, 1 * s);
+    expectAt(named(strip, "pressAnyKey"), 94 * s, 1);
+    EXPECT_EQ(title()->getContentSize(), engine::Size(239 * s, 191 * s));
+    engine::Sprite* backdrop = title()->getBackdrop();
+    ASSERT_NE(backdrop, nullptr);
+    expectAt(backdrop, title()->getContentSize().width / 2, 0);
+    const int tiles = static_cast<int>((1320 + watch()->getMiddleWidth()) / 200 + 2);
+    EXPECT_EQ(backdrop->getContentSize(), engine::Size(200.0f * tiles, 816));
+    EXPECT_FALSE(title()->getBackLightLayer()->isVisible());
+}
+
+TEST_F(UI_TitleScreenTest, TheTitlePlaysItsMusicFromSoundLevelTwoOn) {
+    for (int sound : {0, 1, 2}) {
+        SCOPED_TRACE(sound);
+        boot([sound](engine::UserDefault* store) {
+            store->setIntegerForKey("mode", 1);
+            store->setIntegerForKey("sound", sound);
+        });
+        const std::vector<std::string> played = musicPlayed();
+        if (sound < 2)
+            EXPECT_TRUE(played.empty());
+        else
+            EXPECT_EQ(played, std::vector<std::string>{"bgm_title.mp3"});
     }
 }
 
