@@ -1,0 +1,142 @@
+// The whole game in a real window, played as a person plays it: clicks on the watch's drawn buttons and key
+// presses through the X server, each step checked through the game's dump and a screenshot of the window.
+//
+// Steps still to come, as the parts of the game they need land: sign in through the sign-in popup's button,
+// steer (the run's lane in the dump, the car on the road in the picture), end a run from the options, and
+// the pictures of the run, the options and the shop.
+#include "WindowGame.h"
+
+#include "scene/GameScene.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+using Json = nlohmann::json;
+using rovix::test::pixelAt;
+using rovix::test::SurfacePtr;
+namespace fs = std::filesystem;
+
+namespace {
+
+class PlayInWindow : public rovix::test::WindowGameTest {
+protected:
+    // The window's picture of this moment, kept as step-<n>-<name>.png in the test's folder, which a failed
+    // test leaves behind.
+    SurfacePtr keepShot(const std::string& step) {
+        SurfacePtr picture = shot();
+        if (!picture)
+            return nullptr;
+        const std::string shotName = "shot-" + std::to_string(_lastTick - _lastTick % kTicksPerShot) + ".png";
+        fs::copy_file(path(shotName), path("step-" + std::to_string(++_steps) + "-" + step + ".png"),
+                      fs::copy_options::overwrite_existing);
+        return picture;
+    }
+    // Checks the window's picture of this moment: the whole watch, no bars, not a blank frame.
+    void expectWatchShown(const std::string& step) {
+        SCOPED_TRACE(step);
+        SurfacePtr picture = keepShot(step);
+        ASSERT_TRUE(picture) << "a screenshot of the window";
+        for (const auto& [x, y] :
+             {std::pair{8, kWindowHeight / 2}, std::pair{kWindowWidth - 8, kWindowHeight / 2}})
+            EXPECT_NE(pixelAt(picture.get(), x, y), 0u)
+                << "the watch's rim at " << x << "," << y << ", no bar";
+        std::set<Uint32> colours;
+        for (int y = 0; y < kWindowHeight; y += 3)
+            for (int x = 0; x < kWindowWidth; x += 3)
+                colours.insert(pixelAt(picture.get(), x, y));
+        EXPECT_GT(colours.size(), 50u) << "the watch, not a blank frame";
+        _previous = std::move(picture);
+    }
+    // Checks the watch is shown (as expectWatchShown); how many pixels differ from the step before's picture.
+    int changedSincePreviousStep(const std::string& step) {
+        SurfacePtr before = std::move(_previous);
+        expectWatchShown(step);
+        if (!before || !_previous)
+            return 0;
+        int changed = 0;
+        for (int y = 0; y < kWindowHeight; ++y)
+            for (int x = 0; x < kWindowWidth; ++x)
+                changed += pixelAt(before.get(), x, y) != pixelAt(_previous.get(), x, y);
+        return changed;
+    }
+
+    int _steps = 0;
+    SurfacePtr _previous;
+};
+
+// A player who signed in on an earlier run: the game signs in by itself at launch.
+class SignedInPlayer : public PlayInWindow {
+protected:
+    void beforeLaunch() override {
+        fs::create_directory(path("data"));
+        std::ofstream(path("data/host.json"))
+            << R"({"deviceId": "0f0e0d0c0b0a09080706050403020100", "lastLogin": true})";
+    }
+};
+
+bool signedIn(const Json& state) {
+    return state.value("signedIn", false) && state["user"].value("loaded", false) &&
+           state.value("loadingCount", -1) == 0;
+}
+
+} // namespace
+
+TEST_F(PlayInWindow, ANewPlayerSeesTheSplashThenTheTitleAndIsAskedToSignInForTheShop) {
+    ASSERT_TRUE(waitFor([](const Json& s) { return s.value("uiStatus", -1) == UI_STATUS_SPLASH; }))
+        << "the splash first; last state: " << _last;
+    ASSERT_FALSE(window().empty()) << "the window is on the X server";
+    _previous = keepShot("splash");
+    ASSERT_TRUE(_previous) << "a screenshot of the window";
+
+    ASSERT_TRUE(waitFor([](const Json& s) {
+        return s.value("uiStatus", -1) == UI_STATUS_TITLE && catalogIsIn(s);
+    })) << "the title after the splash, and the catalog; last state: "
+        << _last;
+    EXPECT_GT(changedSincePreviousStep("title"), kWindowWidth * kWindowHeight / 20)
+        << "the watch took the splash's place";
+    EXPECT_FALSE(_last.value("signedIn", true)) << "nobody signed in yet";
+
+    clickButton("watchbody_btn_itemshop");
+    ASSERT_TRUE(waitForStatus(UI_STATUS_TITLE, POPUP_SIGN_IN)) << "the shop needs a player; " << _last;
+    EXPECT_EQ(_last["popups"], Json::array({"Popup_SignIn"}));
+    expectWatchShown("sign-in");
+    key("Escape");
+    EXPECT_TRUE(waitForStatus(UI_STATUS_TITLE)) << "the back key closes the popup";
+    EXPECT_EQ(_last["popups"], Json::array());
+}
+
+TEST_F(SignedInPlayer, StartsARunOpensTheOptionsAndTheShopAndClosesThem) {
+    ASSERT_TRUE(waitFor([](const Json& s) {
+        return s.value("uiStatus", -1) == UI_STATUS_TITLE && signedIn(s);
+    })) << "signed in on the title; last state: "
+        << _last;
+    EXPECT_FALSE(_last["playerId"].is_null());
+    expectWatchShown("title");
+    const int energy = _last["battery"].value("count", -1);
+
+    clickButton("watchbody_btn_left");
+    ASSERT_TRUE(waitForStatus(UI_STATUS_PLAY)) << "the left button starts a run; " << _last;
+    EXPECT_TRUE(_last["run"].is_object());
+    EXPECT_EQ(_last["battery"].value("count", -1), energy - 1) << "a run costs one battery";
+    expectWatchShown("run");
+
+    clickButton("watchbody_btn_options");
+    ASSERT_TRUE(waitForStatus(UI_STATUS_OPTION)) << "the options over the run; " << _last;
+    expectWatchShown("options");
+    key("Escape");
+    ASSERT_TRUE(waitForStatus(UI_STATUS_PLAY)) << "back to the run";
+
+    key("i");
+    ASSERT_TRUE(waitForStatus(UI_STATUS_PLAY, POPUP_ITEM_SHOP)) << "I opens the shop; " << _last;
+    EXPECT_EQ(_last["popups"], Json::array({"Popup_ItemShop"}));
+    expectWatchShown("shop");
+    key("Escape");
+    EXPECT_TRUE(waitForStatus(UI_STATUS_PLAY)) << "the back key closes the shop";
+
+    const rovix::test::RovixResult result = interruptAndWait();
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+}
