@@ -10,6 +10,7 @@
 #include "app/HostBridge.h"
 
 #include "engine/Director.h"
+#include "engine/FrameStep.h"
 
 #include <jni.h>
 
@@ -173,7 +174,7 @@ JNIEXPORT void JNICALL Java_rovix_test_NativeProbe_nativeTestShutdown(JNIEnv*, j
 }
 
 JNIEXPORT void JNICALL Java_rovix_test_NativeProbe_nativeTestStepFrame(JNIEnv*, jclass) {
-    engine::Director::getInstance()->mainLoop(1.0f / 60, false);
+    engine::Director::getInstance()->mainLoop(engine::kFrameSeconds, false);
 }
 
 JNIEXPORT void JNICALL Java_rovix_test_NativeProbe_nativeTestUseHost(JNIEnv* env, jclass, jclass hostClass) {

@@ -9,6 +9,7 @@
 #include "app/HostBridge.h"
 
 #include "engine/Director.h"
+#include "engine/FrameStep.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -85,7 +86,7 @@ protected:
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!done() && std::chrono::steady_clock::now() < deadline) {
             director->waitForFrameTasks(std::chrono::milliseconds(50));
-            director->mainLoop(1.0f / 60, false);
+            director->mainLoop(engine::kFrameSeconds, false);
         }
         return done();
     }
