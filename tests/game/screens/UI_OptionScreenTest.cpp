@@ -218,6 +218,9 @@ TEST_F(UI_OptionScreenTest, DuringARunTheMenuPausesItSkipsTheModeRowAndResumesOn
     UI_PlayScreen* play = watch()->getUiPlayScreen();
     const size_t music = musicPlayed().size();
     openMenu();
+    ASSERT_FALSE(harness->audioCalls().empty());
+    EXPECT_EQ(harness->audioCalls().back().operation, "stopBackgroundMusic")
+        << "no music while the menu is open";
     EXPECT_EQ(menu()->getSender(), play);
     EXPECT_TRUE(play->isPaused());
     EXPECT_FALSE(play->isVisible());
