@@ -27,25 +27,25 @@ protected:
             GTEST_SKIP() << "no generated resource tree at " << resourceDir();
         }
         ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
-        paths_.push_back(fonts + "/AndroidClock.ttf");
+        _paths.push_back(fonts + "/AndroidClock.ttf");
         std::istringstream list(readBytes(fonts + "/fallback.txt"));
         std::string name;
         while (std::getline(list, name)) {
             ASSERT_FALSE(name.empty()) << "empty line in fallback.txt";
             ASSERT_TRUE(std::filesystem::is_regular_file(fonts + "/fallback/" + name)) << name;
-            paths_.push_back(fonts + "/fallback/" + name);
+            _paths.push_back(fonts + "/fallback/" + name);
         }
-        chain_ = openChain(48);
+        _chain = openChain(48);
     }
     void TearDown() override {
-        chain_.clear();
+        _chain.clear();
         if (TTF_WasInit())
             TTF_Quit();
     }
 
     std::vector<FontPtr> openChain(int size) const {
         std::vector<FontPtr> chain;
-        for (const std::string& path : paths_) {
+        for (const std::string& path : _paths) {
             chain.emplace_back(TTF_OpenFont(path.c_str(), size), &TTF_CloseFont);
             EXPECT_TRUE(chain.back()) << path << ": " << TTF_GetError();
         }
@@ -58,7 +58,7 @@ protected:
                 return font.get();
         return nullptr;
     }
-    TTF_Font* provider(uint32_t cp) const { return provider(chain_, cp); }
+    TTF_Font* provider(uint32_t cp) const { return provider(_chain, cp); }
     // The advance of a text as the label lays it out, glyph by glyph from the first font that has it.
     static int advance(const std::vector<FontPtr>& chain, const std::vector<uint32_t>& text) {
         int width = 0;
@@ -86,8 +86,8 @@ protected:
         return height;
     }
 
-    std::vector<std::string> paths_;
-    std::vector<FontPtr> chain_;
+    std::vector<std::string> _paths;
+    std::vector<FontPtr> _chain;
 };
 
 // The value of a key in a strings file, decoded.
@@ -138,10 +138,10 @@ std::vector<std::vector<uint32_t>> splitBreaks(const std::vector<uint32_t>& text
 }
 
 TEST_F(FontCoverageTest, TheLabelFontCoversLatinGreekCyrillicAndInfinity) {
-    ASSERT_TRUE(chain_.front());
+    ASSERT_TRUE(_chain.front());
     for (uint32_t cp :
          {uint32_t('A'), 0x00e9u, 0x0142u, 0x0131u, 0x01e7u, 0x03a9u, 0x03ceu, 0x0416u, 0x044fu, 0x221eu})
-        EXPECT_TRUE(TTF_GlyphIsProvided32(chain_.front().get(), cp)) << std::hex << "U+" << cp;
+        EXPECT_TRUE(TTF_GlyphIsProvided32(_chain.front().get(), cp)) << std::hex << "U+" << cp;
 }
 
 TEST_F(FontCoverageTest, EveryCharacterOfEveryStringsFileIsDrawn) {
@@ -163,7 +163,7 @@ TEST_F(FontCoverageTest, PopupTextsFitTheWindowInOneLine) {
     for (const std::string& code : textFolderCodes()) {
         const std::string bytes = readBytes(resourceDir() + "/Text/" + code + ".lproj/Common.strings");
         for (const std::string& key : popupKeys()) {
-            EXPECT_LE(advance(chain_, textOf(bytes, key)), 1800)
+            EXPECT_LE(advance(_chain, textOf(bytes, key)), 1800)
                 << code << " " << key << " is too long for a popup";
         }
     }

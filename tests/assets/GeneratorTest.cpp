@@ -179,21 +179,21 @@ int runGenerator(const std::string& out, const std::string& strings, const std::
 
 class GeneratorRun : public ::testing::Test {
 protected:
-    void SetUp() override { dir_ = makeTempDir("rovix-assetgen"); }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { _dir = makeTempDir("rovix-assetgen"); }
+    void TearDown() override { fs::remove_all(_dir); }
     std::string strings() const { return sourceDir() + "/assets/strings"; }
-    fs::path dir_;
+    fs::path _dir;
 };
 
 TEST_F(GeneratorRun, FailsLoudlyWhenAPictureDoesNotFitItsSheet) {
     std::string output;
-    EXPECT_NE(runGenerator((dir_ / "out").string(), strings(), "--max-sheet-size 512", &output), 0);
+    EXPECT_NE(runGenerator((_dir / "out").string(), strings(), "--max-sheet-size 512", &output), 0);
     EXPECT_NE(output.find("does not fit"), std::string::npos) << output;
     EXPECT_NE(output.find(".png"), std::string::npos) << "no picture named: " << output;
 }
 
 TEST_F(GeneratorRun, FailsLoudlyWhenAStringsFileLacksAKey) {
-    const fs::path copy = dir_ / "strings";
+    const fs::path copy = _dir / "strings";
     fs::copy(strings(), copy, fs::copy_options::recursive);
     const fs::path finnish = copy / "fi.lproj/Common.strings";
     std::string text = slurp(finnish);
@@ -202,7 +202,7 @@ TEST_F(GeneratorRun, FailsLoudlyWhenAStringsFileLacksAKey) {
     text.erase(line, text.find('\n', line) - line + 1);
     writeFile(finnish, text);
     std::string output;
-    EXPECT_NE(runGenerator((dir_ / "out").string(), copy.string(), "", &output), 0);
+    EXPECT_NE(runGenerator((_dir / "out").string(), copy.string(), "", &output), 0);
     EXPECT_NE(output.find("lowbattery_desc"), std::string::npos) << output;
     EXPECT_NE(output.find("fi.lproj"), std::string::npos) << output;
 }
@@ -213,12 +213,12 @@ TEST_F(GeneratorRun, TheSameSourcesGiveTheSameBytesAsTheBuildsTree) {
         GTEST_SKIP() << "no generated resource tree at " << built;
     }
     std::string output;
-    ASSERT_EQ(runGenerator((dir_ / "out").string(), strings(), "", &output), 0) << output;
+    ASSERT_EQ(runGenerator((_dir / "out").string(), strings(), "", &output), 0) << output;
     size_t compared = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(dir_ / "out")) {
+    for (const auto& entry : fs::recursive_directory_iterator(_dir / "out")) {
         if (!entry.is_regular_file())
             continue;
-        const fs::path relative = fs::relative(entry.path(), dir_ / "out");
+        const fs::path relative = fs::relative(entry.path(), _dir / "out");
         ASSERT_TRUE(fs::exists(built / relative)) << relative;
         EXPECT_TRUE(slurp(entry.path()) == slurp(built / relative)) << relative << " differs";
         ++compared;

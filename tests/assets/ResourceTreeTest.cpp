@@ -25,36 +25,36 @@ std::string fmt(const char* pattern, int a, int b = 0, int c = 0) {
 class ResourceTreeTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        root_ = new std::string(resourceDir());
-        sheets_ = new std::vector<Sheet>(readAllSheets(*root_));
-        index_ = new std::map<std::string, SheetFrame>(indexFrames(*sheets_));
+        _root = new std::string(resourceDir());
+        _sheets = new std::vector<Sheet>(readAllSheets(*_root));
+        _index = new std::map<std::string, SheetFrame>(indexFrames(*_sheets));
     }
     static void TearDownTestSuite() {
-        delete index_;
-        delete sheets_;
-        delete root_;
+        delete _index;
+        delete _sheets;
+        delete _root;
     }
 
     void SetUp() override {
-        if (!std::filesystem::is_directory(*root_ + "/Textures")) {
-            GTEST_SKIP() << "no generated resource tree at " << *root_ << " (build rovix_assets first)";
+        if (!std::filesystem::is_directory(*_root + "/Textures")) {
+            GTEST_SKIP() << "no generated resource tree at " << *_root << " (build rovix_assets first)";
         }
     }
 
     static Rect frame(const std::string& name) {
-        auto found = index_->find(name);
-        EXPECT_NE(found, index_->end()) << "no frame " << name;
-        return found == index_->end() ? Rect{} : found->second.rect;
+        auto found = _index->find(name);
+        EXPECT_NE(found, _index->end()) << "no frame " << name;
+        return found == _index->end() ? Rect{} : found->second.rect;
     }
     static SurfacePtr file(const std::string& relative) {
-        SurfacePtr picture = loadPicture(*root_ + "/" + relative);
+        SurfacePtr picture = loadPicture(*_root + "/" + relative);
         EXPECT_TRUE(picture) << relative << ": " << IMG_GetError();
         return picture;
     }
     // The pixels of one frame, cut from its sheet's texture.
     static SurfacePtr framePixels(const std::string& name) {
-        const SheetFrame& where = index_->at(name);
-        SurfacePtr texture = loadPicture(*root_ + "/Textures/" + where.sheet + ".png");
+        const SheetFrame& where = _index->at(name);
+        SurfacePtr texture = loadPicture(*_root + "/Textures/" + where.sheet + ".png");
         SDL_Surface* out =
             SDL_CreateRGBSurfaceWithFormat(0, where.rect.w, where.rect.h, 32, SDL_PIXELFORMAT_ARGB8888);
         SDL_Rect source{where.rect.x, where.rect.y, where.rect.w, where.rect.h};
@@ -84,17 +84,17 @@ protected:
         return static_cast<double>(differing) / (a->w * a->h);
     }
 
-    static std::string* root_;
-    static std::vector<Sheet>* sheets_;
-    static std::map<std::string, SheetFrame>* index_;
+    static std::string* _root;
+    static std::vector<Sheet>* _sheets;
+    static std::map<std::string, SheetFrame>* _index;
 };
 
-std::string* ResourceTreeTest::root_ = nullptr;
-std::vector<Sheet>* ResourceTreeTest::sheets_ = nullptr;
-std::map<std::string, SheetFrame>* ResourceTreeTest::index_ = nullptr;
+std::string* ResourceTreeTest::_root = nullptr;
+std::vector<Sheet>* ResourceTreeTest::_sheets = nullptr;
+std::map<std::string, SheetFrame>* ResourceTreeTest::_index = nullptr;
 
 TEST_F(ResourceTreeTest, EverySheetIsAFormat2PlistWithPackedFramesInsideItsTexture) {
-    for (const Sheet& sheet : *sheets_) {
+    for (const Sheet& sheet : *_sheets) {
         SCOPED_TRACE(sheet.name);
         EXPECT_TRUE(sheet.problems.empty()) << sheet.problems.front();
         EXPECT_EQ(sheet.format, 2);
@@ -121,7 +121,7 @@ TEST_F(ResourceTreeTest, EverySheetIsAFormat2PlistWithPackedFramesInsideItsTextu
 TEST_F(ResourceTreeTest, EveryFrameNameTheGameUsesIsOnExactlyOneSheet) {
     for (const std::string& name : assetgen::RequiredNames::frames()) {
         int sheetsWithIt = 0;
-        for (const Sheet& sheet : *sheets_)
+        for (const Sheet& sheet : *_sheets)
             sheetsWithIt += static_cast<int>(sheet.frames.count(name));
         EXPECT_EQ(sheetsWithIt, 1) << name;
     }
@@ -130,7 +130,7 @@ TEST_F(ResourceTreeTest, EveryFrameNameTheGameUsesIsOnExactlyOneSheet) {
 TEST_F(ResourceTreeTest, EveryFileTheGameLoadsExistsAndDecodes) {
     for (const std::string& name : assetgen::RequiredNames::files()) {
         SCOPED_TRACE(name);
-        const std::string path = *root_ + "/" + name;
+        const std::string path = *_root + "/" + name;
         ASSERT_TRUE(std::filesystem::is_regular_file(path));
         // Pictures, sounds, fonts and sheets are never this small; the fallback font list may be.
         EXPECT_GT(std::filesystem::file_size(path),
@@ -491,7 +491,7 @@ TEST_F(ResourceTreeTest, PopupAndShopPicturesFitTheirPlaces) {
     // A title stands on its bottom edge, this far above the window's centre, and rises from there; on
     // a 1920 x 1080 window it has to end below the top. The notice and sign-in titles stand 60 above
     // their one-line text, which stands 100 above the centre; the notice is also the continue popup's.
-    const int textLine = tallestLabelLine(*root_, 48);
+    const int textLine = tallestLabelLine(*_root, 48);
     const struct {
         const char* stem;
         int baseline;
