@@ -45,6 +45,20 @@ uint8_t scale(uint8_t a, uint8_t b) {
     return static_cast<uint8_t>(unsigned(a) * b / 255);
 }
 
+// What the layout needs to know of the fonts: the first font of the chain that has a character, and its
+// advance.
+TextLayout::Measure measureWith(const std::vector<TTF_Font*>& chain) {
+    return [&chain](char32_t cp) -> std::optional<TextLayout::Metrics> {
+        for (size_t f = 0; f < chain.size(); ++f) {
+            int minX, maxX, minY, maxY, advance;
+            if (TTF_GlyphIsProvided32(chain[f], cp) &&
+                TTF_GlyphMetrics32(chain[f], cp, &minX, &maxX, &minY, &maxY, &advance) == 0)
+                return TextLayout::Metrics{f, advance};
+        }
+        return std::nullopt;
+    };
+}
+
 // The line height and the baseline of a layout: the largest of the fonts it draws with (the label's own font
 // always counts).
 struct LineMetrics {
@@ -95,6 +109,41 @@ void freeLines(std::vector<RenderedLine>& lines) {
         for (RenderedLine::Run& run : line.runs)
             SDL_FreeSurface(run.surface);
     lines.clear();
+}
+
+// The rendered lines aligned on a new transparent canvas of the label's size; nullptr when it has no pixels.
+SDL_Surface* paint(const std::vector<RenderedLine>& lines, const std::vector<TTF_Font*>& chain,
+                   const LineMetrics& metrics, const Size& size, TextHAlignment hAlignment,
+                   TextVAlignment vAlignment) {
+    const int width = static_cast<int>(std::ceil(size.width));
+    const int height = static_cast<int>(std::ceil(size.height));
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!canvas)
+        return nullptr;
+    SDL_FillRect(canvas, nullptr, 0x00FFFFFFu);
+    const int textHeight = metrics.height * static_cast<int>(lines.size());
+    int top = 0;
+    if (vAlignment == TextVAlignment::CENTER)
+        top = (height - textHeight) / 2;
+    else if (vAlignment == TextVAlignment::BOTTOM)
+        top = height - textHeight;
+    for (const RenderedLine& line : lines) {
+        int left = 0;
+        if (hAlignment == TextHAlignment::CENTER)
+            left = (width - line.width) / 2;
+        else if (hAlignment == TextHAlignment::RIGHT)
+            left = width - line.width;
+        for (const RenderedLine::Run& run : line.runs) {
+            if (!run.surface)
+                continue;
+            composeWhite(run.surface, canvas, left, top + metrics.ascent - TTF_FontAscent(chain[run.font]));
+            left += run.surface->w;
+        }
+        top += metrics.height;
+    }
+    return canvas;
 }
 
 } // namespace
@@ -161,17 +210,8 @@ void Label::setAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment) {
 void Label::layOut() {
     const int pointSize = static_cast<int>(std::lround(_fontSize));
     const std::vector<TTF_Font*> chain = FontCache::instance().chain(_fontFile, pointSize);
-    const TextLayout layout(
-        chain.empty() ? std::string() : _text, static_cast<int>(_dimensions.width),
-        [&chain](char32_t cp) -> std::optional<TextLayout::Metrics> {
-            for (size_t f = 0; f < chain.size(); ++f) {
-                int minX, maxX, minY, maxY, advance;
-                if (TTF_GlyphIsProvided32(chain[f], cp) &&
-                    TTF_GlyphMetrics32(chain[f], cp, &minX, &maxX, &minY, &maxY, &advance) == 0)
-                    return TextLayout::Metrics{f, advance};
-            }
-            return std::nullopt;
-        });
+    const TextLayout layout(chain.empty() ? std::string() : _text, static_cast<int>(_dimensions.width),
+                            measureWith(chain));
     const LineMetrics metrics = lineMetrics(chain, layout);
     std::vector<RenderedLine> lines = renderLines(chain, layout);
 
@@ -186,36 +226,8 @@ void Label::layOut() {
                     _dimensions.height > 0 ? _dimensions.height : static_cast<float>(textHeight));
     setContentSize(size);
 
-    const int surfaceWidth = static_cast<int>(std::ceil(size.width));
-    const int surfaceHeight = static_cast<int>(std::ceil(size.height));
-    SDL_Surface* canvas = nullptr;
-    if (anyGlyph && surfaceWidth > 0 && surfaceHeight > 0)
-        canvas = SDL_CreateRGBSurfaceWithFormat(0, surfaceWidth, surfaceHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (canvas) {
-        SDL_FillRect(canvas, nullptr, 0x00FFFFFFu);
-        int top = 0;
-        if (_vAlignment == TextVAlignment::CENTER)
-            top = (surfaceHeight - textHeight) / 2;
-        else if (_vAlignment == TextVAlignment::BOTTOM)
-            top = surfaceHeight - textHeight;
-        for (const RenderedLine& line : lines) {
-            int left = 0;
-            if (_hAlignment == TextHAlignment::CENTER)
-                left = (surfaceWidth - line.width) / 2;
-            else if (_hAlignment == TextHAlignment::RIGHT)
-                left = surfaceWidth - line.width;
-            for (const RenderedLine::Run& run : line.runs) {
-                if (!run.surface)
-                    continue;
-                composeWhite(run.surface, canvas, left,
-                             top + metrics.ascent - TTF_FontAscent(chain[run.font]));
-                left += run.surface->w;
-            }
-            top += metrics.height;
-        }
-    }
+    SDL_Surface* canvas = anyGlyph ? paint(lines, chain, metrics, size, _hAlignment, _vAlignment) : nullptr;
     freeLines(lines);
-
     if (!canvas) {
         _texture.reset();
     } else if (_texture) {
