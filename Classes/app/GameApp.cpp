@@ -190,6 +190,8 @@ void GameApp::onSignIn(const char* playerId, const char* playerName) {
 }
 
 void GameApp::onSignOut() {
+    // As a one-shot action, like the show that signInGoogle queued: a host that answers before that show
+    // has run would otherwise hide nothing and leave the indicator up for good.
     if (GameScene* scene = g_gameScene)
-        scene->hideLoadingPopup(scene);
+        scene->runAction(engine::CallFunc::create([scene] { scene->hideLoadingPopup(scene); }));
 }

@@ -53,6 +53,8 @@ bool TestHost::isSignInGoogle() {
 
 void TestHost::signInGoogle(bool fromUser) {
     record("signInGoogle", {fromUser ? "true" : "false"});
+    if (answerSignIn)
+        answerSignIn(fromUser);
 }
 
 bool TestHost::isLastLogin() {

@@ -2,6 +2,7 @@
 
 #include "app/Host.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ public:
     bool lastLogin = false;
     std::string language = "en";
     std::string token;
+    // Called at the end of signInGoogle with its flag: a host that answers at once sets it.
+    std::function<void(bool fromUser)> answerSignIn;
 
     std::vector<HostCall> calls;
     // Calls of one name, in order.

@@ -5,6 +5,7 @@
 #include "app/LocalizedString.h"
 #include "data/User.h"
 #include "scene/GameScene.h"
+#include "widgets/UI_Button.h"
 
 #include "engine/Director.h"
 
@@ -12,6 +13,7 @@
 
 using rovix::test::GameHarness;
 using rovix::test::HarnessOptions;
+using rovix::test::TestHost;
 
 TEST(GameAppDisplay, DesignHeightFollowsTheFrameAspect) {
     struct Case {
@@ -149,4 +151,62 @@ TEST(GameAppSignIn, SignInLoadsTheRecordFromTheServer) {
     EXPECT_TRUE(g_user->isLoadedGameData());
     EXPECT_EQ(harness.scene()->getLoadingCount(), 0);
     EXPECT_EQ(harness.popupStatus(), POPUP_NONE);
+}
+
+// The busy indicator that signInGoogle raises goes again whatever the host answers and whenever it does:
+// within the call (before the queued show has run) or on a later frame, for a sign-in started from an action
+// step (the silent one after the catalog) and from a button.
+TEST(GameAppSignIn, TheBusyIndicatorOfASignInGoesWhenTheHostAnswersAtOnceOrLater) {
+    enum class Answer { SignOutAtOnce, SignOutLater, SignInAtOnce };
+    struct Case {
+        bool fromButton;
+        Answer answer;
+    };
+    for (const Case c : {Case{false, Answer::SignOutAtOnce}, Case{false, Answer::SignOutLater},
+                         Case{true, Answer::SignOutAtOnce}, Case{true, Answer::SignOutLater},
+                         Case{true, Answer::SignInAtOnce}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "from a button " << c.fromButton << ", answer " << static_cast<int>(c.answer));
+        GameHarness harness;
+        TestHost& host = harness.host();
+        if (c.answer == Answer::SignOutAtOnce) {
+            host.answerSignIn = [](bool) { hostSignOut(); };
+        } else if (c.answer == Answer::SignInAtOnce) {
+            const rovix::test::DeviceAccount account =
+                harness.server()->registerDevice("answer-at-once-0001", "Quick");
+            host.answerSignIn = [&host, account](bool) {
+                host.token = account.token;
+                host.signedIn = true;
+                hostSignIn(account.playerId.c_str(), account.playerName.c_str());
+            };
+        }
+        const auto signInStarted = [&host] { return host.countOf("signInGoogle") == 1; };
+        if (c.fromButton) {
+            harness.launchToTitle();
+            UI_Button* button = UI_Button::allocUI_ButtonWithImage(
+                "watchbody_btn_share", [](engine::Node*) { signInGoogle(true); }, "");
+            button->setPosition(960, 600);
+            harness.scene()->addChild(button, 100);
+            harness.tap(GameHarness::centreOf(button));
+        } else {
+            host.lastLogin = true; // the completion check of the catalog signs in, from its action step
+            harness.launch();
+            ASSERT_TRUE(harness.stepUntil(signInStarted));
+        }
+        ASSERT_TRUE(signInStarted());
+        if (c.answer == Answer::SignOutLater) {
+            harness.step(2);
+            ASSERT_NE(harness.scene()->getLoadingPopup(), nullptr) << "the show ran before the answer";
+            hostSignOut();
+        }
+        harness.stepUntil([] { return g_gameScene->getLoadingCount() == 0; }, 5);
+        EXPECT_EQ(harness.scene()->getLoadingPopup(), nullptr);
+        EXPECT_EQ(harness.scene()->getLoadingCount(), 0);
+        if (c.answer == Answer::SignInAtOnce) {
+            EXPECT_TRUE(g_user->isLoadedGameData());
+        } else {
+            harness.pressKey(engine::KeyCode::Back); // ignored while the indicator is up
+            EXPECT_EQ(harness.popupStatus(), POPUP_EXIT_GAME);
+        }
+    }
 }

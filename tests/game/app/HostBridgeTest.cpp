@@ -62,6 +62,8 @@ TEST(HostBridge, SignInRaisesTheBusyIndicatorUntilTheHostAnswers) {
     harness.step(1);
     EXPECT_EQ(harness.scene()->getLoadingCount(), 1);
     hostSignOut();
+    EXPECT_EQ(harness.scene()->getLoadingCount(), 1); // the hide also comes on the next action step
+    harness.step(1);
     EXPECT_EQ(harness.scene()->getLoadingCount(), 0);
     EXPECT_EQ(harness.scene()->getLoadingPopup(), nullptr);
 }
