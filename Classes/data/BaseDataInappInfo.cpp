@@ -5,16 +5,13 @@
 #include "data/InappInfo.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
-// The leading decimal integer of a text; 0 when it has none.
+// The leading decimal integer of a member's text; 0 when it has none or the member is missing.
 int leadingInt(const ResponseRow& row, const char* member) {
     auto found = row.find(member);
-    if (found == row.end())
-        return 0;
-    return static_cast<int>(std::strtol(found->second.c_str(), nullptr, 10));
+    return found == row.end() ? 0 : leadingDecimalInt(found->second);
 }
 
 std::string text(const ResponseRow& row, const char* member) {
@@ -47,7 +44,8 @@ void BaseDataInappInfo::onResponse(Request* request, int result, const std::stri
         }
         applyLocalizedTexts();
     }
-    if (g_baseData)
+    // A catalog that a newer fetch replaced has nothing more to tell the base data.
+    if (g_baseData && g_baseData->getBaseDataInappInfo() == this)
         g_baseData->onResponse(result, _msgId);
 }
 

@@ -15,6 +15,7 @@ public:
     static BaseDataInappInfo* allocObject();
 
     void request();
+    const char* getAnsweredMsgId() const override { return "getBaseInappInfo"; }
     void onResponse(Request* request, int result, const std::string& message,
                     const ResponseRows* data) override;
 

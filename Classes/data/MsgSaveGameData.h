@@ -6,6 +6,7 @@
 class MsgSaveGameData : public MsgGameData {
 public:
     static void sendMessage(const char* msgId, const char* sendData);
+    const char* getAnsweredMsgId() const override { return "saveGameData"; }
 
 private:
     MsgSaveGameData() = default;

@@ -13,9 +13,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #ifndef ROVIX_SERVER_URL
 #define ROVIX_SERVER_URL ""
@@ -41,11 +44,21 @@ HttpClient& client() {
     return *g_client;
 }
 
+int clampToInt(long long value) {
+    return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max()));
+}
+
 std::string rowValue(const nlohmann::json& value) {
     return value.is_string() ? value.get<std::string>() : value.dump();
 }
 
 } // namespace
+
+int leadingDecimalInt(const std::string& text) {
+    const long long value = std::strtoll(text.c_str(), nullptr, 10); // saturates when out of range
+    return clampToInt(value);
+}
 
 void Request::setServerUrl(const std::string& baseUrl) {
     g_serverUrl = baseUrl;
@@ -64,13 +77,25 @@ void Request::discardClient() {
 
 void Request::cancelAll() {
     discardClient();
-    while (!g_waiting.empty()) {
-        Request* request = g_waiting.begin()->second;
-        g_waiting.erase(g_waiting.begin());
-        request->_answered = true;
-        request->stopTimeoutCheck();
-        request->release();
-    }
+    while (!g_waiting.empty())
+        g_waiting.begin()->second->cancel();
+}
+
+void Request::cancelRequestsOf(GameScene* scene) {
+    std::vector<Request*> leaving;
+    for (const auto& [serial, request] : g_waiting)
+        if (request->_scene == scene)
+            leaving.push_back(request);
+    for (Request* request : leaving)
+        request->cancel();
+}
+
+void Request::cancel() {
+    g_waiting.erase(_serial);
+    _answered = true;
+    stopTimeoutCheck();
+    _sender.reset();
+    release();
 }
 
 size_t Request::getWaitingCount() {
@@ -108,9 +133,12 @@ bool Request::parseEnvelope(const std::string& json, int& result, std::string& m
         return false;
     const nlohmann::json& code = envelope["resultCode"];
     if (code.is_string())
-        result = static_cast<int>(std::strtol(code.get<std::string>().c_str(), nullptr, 10));
+        result = leadingDecimalInt(code.get<std::string>());
+    else if (code.is_number_unsigned())
+        result = clampToInt(static_cast<long long>(
+            std::min<uint64_t>(code.get<uint64_t>(), std::numeric_limits<long long>::max())));
     else if (code.is_number_integer())
-        result = code.get<int>();
+        result = clampToInt(code.get<long long>());
     else
         return false;
     auto found = envelope.find("resultMessage");
@@ -160,6 +188,7 @@ Request* Request::requestMsg(RequestSender* sender, const char* msgId, const cha
     sentWith->send(std::move(http));
 
     if (GameScene* scene = g_gameScene) {
+        request->_scene = scene;
         request->_timeoutCheck = RepeatForever::create(Sequence::create(
             {DelayTime::create(kTimeoutCheckSeconds),
              CallFunc::create([request, scene] { scene->selectorLocalTimeOutCheck(scene, request); })}));
@@ -216,6 +245,12 @@ void Request::onResponse(HttpClient* client, const HttpResponse* response, bool 
 }
 
 void Request::onResponseToSender(int result, const std::string& message, const ResponseRows* data) {
-    if (_sender)
-        _sender->onResponse(this, result, message, data);
+    if (!_sender)
+        return;
+    if (_msgId != _sender->getAnsweredMsgId()) {
+        log("Request: the answer to %s is not for a sender of %s; dropped", _msgId.c_str(),
+            _sender->getAnsweredMsgId());
+        return;
+    }
+    _sender->onResponse(this, result, message, data);
 }

@@ -26,11 +26,19 @@ enum {
     RESULT_LOCAL_TIMEOUT = 998,
 };
 
+class GameScene;
 class Request;
+
+// The leading decimal integer of a text ("15", "-3 km" → -3; 0 when it has none), held within the range of
+// an int: a value too large to hold is never read as another, smaller one.
+int leadingDecimalInt(const std::string& text);
 
 // What sends a message to the game server; it receives the answer of each request it sends.
 class RequestSender : public engine::Ref {
 public:
+    // The one message id whose answers this kind of sender reads; an answer to any other id is not handed
+    // to it.
+    virtual const char* getAnsweredMsgId() const = 0;
     virtual void onResponse(Request* request, int result, const std::string& message,
                             const ResponseRows* data) = 0;
 };
@@ -71,17 +79,23 @@ public:
     static void discardClient();
     // Ends every request still waiting, without answering its sender (the end of the program, tests).
     static void cancelAll();
+    // Ends, without answering their senders, the requests whose timeout check runs on this root layer: it
+    // is leaving, and what they would answer belongs to it.
+    static void cancelRequestsOf(GameScene* scene);
     static size_t getWaitingCount();
 
 private:
     Request() = default;
     ~Request() override;
     void stopTimeoutCheck();
+    // Stops waiting without an answer and gives back the reference taken when it was sent.
+    void cancel();
 
     engine::RefPtr<RequestSender> _sender;
     std::string _msgId;
     float _elapsed = 0;
     bool _answered = false;
     engine::RefPtr<engine::Action> _timeoutCheck; // runs on the root layer
+    GameScene* _scene = nullptr;                  // that root layer
     uint64_t _serial = 0;
 };

@@ -104,6 +104,7 @@ void GameScene::onEnter() {
 }
 
 void GameScene::onExit() {
+    Request::cancelRequestsOf(this);
     releaseModels();
     freeProbabilityMemory();
     setKeyboardEnabled(false);
