@@ -36,6 +36,12 @@ void hideLoading() {
         scene->runAction(CallFunc::create([scene] { scene->hideLoadingPopup(scene); }));
 }
 
+// Compact JSON text. A name that is not valid UTF-8 (the host hands it over as it is) is written with
+// replacement characters instead of ending the program with an exception.
+std::string compactText(const nlohmann::ordered_json& value) {
+    return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 bool validSlot(long slot) {
     return slot >= 0 && slot < User::kSlotCount;
 }
@@ -186,7 +192,7 @@ void User::loadData() {
     nlohmann::ordered_json request;
     request["playerId"] = *g_playerId;
     request["playerName"] = g_playerName.value_or("");
-    MsgManager::sendMessage("getLoadGameData", request.dump().c_str());
+    MsgManager::sendMessage("getLoadGameData", compactText(request).c_str());
 }
 
 bool User::applyGameDataDocument(const std::string& text) {
@@ -269,7 +275,7 @@ std::string User::makeGameDataDocument() const {
         document[slotKey("item_%03d", slot)] = _itemCounts[slot];
         document[slotKey("item_used_%03d", slot)] = static_cast<bool>(_usedFlags[slot]);
     }
-    return document.dump();
+    return compactText(document);
 }
 
 void User::saveData(Action* completion) {
