@@ -61,9 +61,8 @@ void BaseData::selectorCheckAllResponsed(Node* sender) {
     _allResponsed = _inappInfo && _inappInfo->isResponsedInappInfo() && _inappInfo->isResponsed();
     if (!_allResponsed)
         return;
-    GameScene* scene = g_gameScene;
-    if (scene)
-        scene->hideLoadingPopup(scene);
+    if (GameScene* scene = g_gameScene)
+        scene->runAction(CallFunc::create([scene] { scene->hideLoadingPopup(scene); }));
     // Keep this call alive: stopping the check releases the action that is running it.
     RefPtr<BaseData> self = this;
     stopCompletionCheck();
