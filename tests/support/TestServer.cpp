@@ -13,23 +13,34 @@
 
 namespace rovix::test {
 
-TestServer::TestServer(const std::string& directory) {
+TestServer::TestServer(const std::string& directory) : _directory(directory) {
+    start();
+}
+
+TestServer::~TestServer() {
+    stop();
+}
+
+void TestServer::start() {
     rovix::server::ServerOptions options;
-    options.dbPath = directory + "/server.db";
+    options.dbPath = _directory + "/server.db";
     options.catalogPath = sourceDir() + "/server/catalog.json";
-    options.port = 0;
+    options.port = _port;
     options.logRequests = false;
     _server = std::make_unique<rovix::server::Server>(options);
     if (!_server->start())
         throw std::runtime_error("the test server did not start: " + _server->error());
+    _port = _server->port();
 }
 
-TestServer::~TestServer() {
-    _server->stop();
+void TestServer::stop() {
+    if (_server)
+        _server->stop();
+    _server.reset();
 }
 
 int TestServer::port() const {
-    return _server->port();
+    return _port;
 }
 
 std::string TestServer::baseUrl() const {

@@ -22,6 +22,11 @@ public:
     explicit TestServer(const std::string& directory);
     ~TestServer();
 
+    // Stops the server, as when it goes down; start() brings it back on the same port with the same
+    // database.
+    void stop();
+    void start();
+
     int port() const;
     // "http://127.0.0.1:<port>/"
     std::string baseUrl() const;
@@ -31,6 +36,8 @@ public:
     std::string postRequest(const std::string& form, const std::string& token) const;
 
 private:
+    std::string _directory;
+    int _port = 0; // 0 until the first start picks one
     std::unique_ptr<rovix::server::Server> _server;
 };
 

@@ -1,0 +1,312 @@
+// The player record through the whole game, loaded from and saved to the real game server on loopback (a
+// scripted server in front of it only for answers a real server never gives).
+#include "GameHarness.h"
+#include "ScriptedServer.h"
+
+#include "app/GameApp.h"
+#include "app/HostBridge.h"
+#include "app/LocalizedString.h"
+#include "data/InappInfo.h"
+#include "data/Request.h"
+#include "data/User.h"
+#include "popups/Popup_Notice.h"
+#include "scene/GameScene.h"
+#include "screens/UI_BatteryScreen.h"
+#include "watch/UI_Watch.h"
+
+#include "engine/ActionInstant.h"
+#include "engine/UserDefault.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <map>
+#include <set>
+
+using rovix::test::DeviceAccount;
+using rovix::test::envelopeBody;
+using rovix::test::GameHarness;
+using rovix::test::ScriptedServer;
+
+namespace {
+
+bool settled() {
+    return g_gameScene && g_gameScene->getLoadingCount() == 0 && Request::getWaitingCount() == 0;
+}
+
+// The document the real server holds for the player, as its load answers it ("" when it holds none).
+std::string storedDocument(GameHarness& harness, const DeviceAccount& account) {
+    const std::string answer = harness.server()->postRequest(
+        "playerId=" + account.playerId + "&playerName=x&msgId=getLoadGameData&sendData=&bTest=false",
+        account.token);
+    const nlohmann::json envelope = nlohmann::json::parse(answer);
+    if (envelope["resultCode"] != "0")
+        return "";
+    return envelope["data"][0]["game_data"].get<std::string>();
+}
+
+// The game-data document of a record that holds the given levels, counts and used slots.
+std::string documentOf(const std::string& playerId, const std::string& name, int easy, int normal, int hard,
+                       const std::map<int, int>& counts, const std::set<int>& used) {
+    std::string text = R"({"playerId":")" + playerId + R"(","plyaerName":")" + name + R"(","level_easy":)" +
+                       std::to_string(easy) + R"(,"level_normal":)" + std::to_string(normal) +
+                       R"(,"level_hard":)" + std::to_string(hard);
+    for (int slot = 0; slot < User::kSlotCount; ++slot) {
+        char members[64];
+        std::snprintf(members, sizeof members, R"(,"item_%03d":%d,"item_used_%03d":%s)", slot,
+                      counts.count(slot) ? counts.at(slot) : 0, slot, used.count(slot) ? "true" : "false");
+        text += members;
+    }
+    return text + "}";
+}
+
+int storedSkinIndex() {
+    return engine::UserDefault::getInstance()->getIntegerForKey("SKIN_ITEM_INDEX", -1);
+}
+
+} // namespace
+
+// Part of the start-up: catalog, completion, sign-in through the host, load; a player the server does not
+// know gets a fresh record with the free items, stored at once.
+TEST(UserRecord, TheStartUpSignsInAndStoresAFirstTimePlayersFreshRecord) {
+    GameHarness harness;
+    ScriptedServer scripted(harness.server()->port());
+    Request::setServerUrl(scripted.baseUrl());
+    const DeviceAccount account = harness.server()->registerDevice("first-time-device-01", "Mia");
+    rovix::test::TestHost& host = harness.host();
+    host.lastLogin = true;
+    host.answerSignIn = [&host, account](bool) {
+        host.token = account.token;
+        host.signedIn = true;
+        hostSignIn(account.playerId.c_str(), account.playerName.c_str());
+    };
+    harness.launch();
+    harness.stepSeconds(1);
+    EXPECT_EQ(harness.uiStatus(), UI_STATUS_SPLASH);
+    EXPECT_TRUE(scripted.msgIds().empty()) << "nothing is asked behind the splash";
+    ASSERT_TRUE(harness.stepUntil([] { return g_user && g_user->isLoadedGameData() && settled(); }));
+
+    EXPECT_EQ(scripted.msgIds(),
+              (std::vector<std::string>{"getBaseInappInfo", "getLoadGameData", "saveGameData"}))
+        << "catalog, load (the server holds nothing: result 2), then the fresh record is saved at once";
+    std::vector<std::string> signInSteps;
+    for (const rovix::test::HostCall& call : host.calls)
+        if (call.name == "isLastLogin" || call.name == "isSignInGoogle" || call.name == "signInGoogle")
+            signInSteps.push_back(call.name + (call.args.empty() ? "" : " " + call.args[0]));
+    EXPECT_EQ(signInSteps, (std::vector<std::string>{"isLastLogin", "isSignInGoogle", "signInGoogle false"}));
+    EXPECT_EQ(harness.popupStatus(), POPUP_NONE);
+
+    for (int mode = 0; mode < 3; ++mode)
+        EXPECT_EQ(g_user->getLevel(mode), 1);
+    const std::string fresh = documentOf(account.playerId, "Mia", 1, 1, 1, {{1, 1}, {10, 1}}, {10});
+    EXPECT_EQ(g_user->makeGameDataDocument(), fresh)
+        << "the free continue (slot 1) and the free skin (slot 10) are held; only the skin is in use";
+    EXPECT_EQ(storedDocument(harness, account), fresh);
+}
+
+TEST(UserRecord, ASavedRecordLoadsBackEqualAfterARestartOfTheGameAndOfTheServer) {
+    GameHarness harness;
+    harness.launchToTitle();
+    const DeviceAccount account = harness.signIn("Kai");
+    g_user->setLevel(0, 4);
+    g_user->setLevel(2, 9);
+    g_user->updateData("rovix.battery.5");
+    g_user->updateData("rovix.skin.13");
+    g_user->setUsedItem(ITEM_TYPE_BATTERY, 5, true);
+    g_user->setUsedItem(ITEM_TYPE_SKIN, 13, true);
+    g_user->retainContinueCount();
+    g_user->saveData(nullptr);
+    ASSERT_TRUE(harness.stepUntil(settled));
+    const std::string saved = g_user->makeGameDataDocument();
+    EXPECT_EQ(saved,
+              documentOf(account.playerId, "Kai", 4, 1, 9, {{1, 1}, {5, 5}, {10, 1}, {13, 1}}, {5, 13}));
+    EXPECT_EQ(storedDocument(harness, account), saved);
+
+    harness.server()->stop();
+    harness.server()->start();
+    harness.scene()->restartGame(harness.scene());
+    EXPECT_FALSE(g_user->isLoadedGameData()) << "a restart starts with a fresh record";
+    ASSERT_TRUE(harness.stepUntil([] { return g_user->isLoadedGameData() && settled(); }));
+    EXPECT_EQ(g_user->makeGameDataDocument(), saved);
+    EXPECT_EQ(g_user->getContinueCount(), 0) << "continues taken are not part of the document";
+    EXPECT_EQ(storedSkinIndex(), 13) << "the highest used slot";
+}
+
+TEST(UserRecord, EachLoadAnswerIsAppliedOrRefusedWithTheLoadNotice) {
+    GameHarness harness;
+    ScriptedServer scripted(harness.server()->port());
+    Request::setServerUrl(scripted.baseUrl());
+    harness.launchToTitle();
+    const DeviceAccount account = harness.signIn("Lee");
+    const auto doc = [&account](int easyLevel) {
+        return documentOf(account.playerId, "Lee", easyLevel, 2, 3, {{1, 1}, {10, 1}}, {10});
+    };
+    enum Expect { Applied, Fresh, Refused };
+    struct Case {
+        const char* what;
+        int status;
+        std::string body; // empty with status 0: no answer ever comes
+        Expect expect;
+        int easyLevel; // after the answer
+    };
+    const Case cases[] = {
+        {"a document", 200, envelopeBody("0", {{{"game_data", doc(5)}}}), Applied, 5},
+        {"two rows: the second wins", 200,
+         envelopeBody("0", {{{"game_data", doc(6)}}, {{"game_data", doc(7)}}}), Applied, 7},
+        {"success without a document", 200, envelopeBody("0", nlohmann::json::array({{{"other", "x"}}})),
+         Refused, 33},
+        {"success with a document that is no object", 200, envelopeBody("0", {{{"game_data", "[1]"}}}),
+         Refused, 33},
+        {"no document: whatever the rows hold", 200, envelopeBody("2", {{{"game_data", doc(8)}}}), Fresh, 1},
+        {"the server refuses", 200, envelopeBody("5"), Refused, 33},
+        {"garbage", 200, "#garbage#", Refused, 33},
+        {"an HTTP failure", 503, "", Refused, 33},
+        {"no answer at all", 0, "", Refused, 33},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (harness.scene()->getNoticePopup())
+            harness.scene()->hideNoticePopup();
+        g_user->setLevel(0, 33);
+        engine::UserDefault::getInstance()->setIntegerForKey("SKIN_ITEM_INDEX", 12);
+        const int saves = scripted.countOf("saveGameData");
+        if (c.status == 0)
+            scripted.holdNext("getLoadGameData");
+        else
+            scripted.answerNext("getLoadGameData", c.status, c.body);
+        g_user->loadData();
+        if (c.status == 0) {
+            harness.stepWithoutWaiting(20 * 60 + 30);
+            EXPECT_EQ(harness.popupStatus(), POPUP_NONE) << "still waiting after twenty checks";
+            harness.stepWithoutWaiting(60);
+        }
+        ASSERT_TRUE(harness.stepUntil(settled, 5));
+        EXPECT_EQ(g_user->getLevel(0), c.easyLevel);
+        EXPECT_EQ(g_user->isLoadedGameData(), c.expect != Refused);
+        EXPECT_EQ(scripted.countOf("saveGameData") - saves, c.expect == Fresh ? 1 : 0);
+        EXPECT_EQ(storedSkinIndex(), c.expect == Applied ? 10 : 12)
+            << "only an applied document sets the shown skin (the watch then shows the used one, slot 10)";
+        if (c.expect == Refused) {
+            ASSERT_EQ(harness.popupStatus(), POPUP_NOTICE);
+            EXPECT_EQ(harness.scene()->getNoticePopup()->getText(),
+                      getLocalizedString("error_unload_game_data"));
+        } else {
+            EXPECT_EQ(harness.popupStatus(), POPUP_NONE);
+        }
+    }
+}
+
+TEST(UserRecord, AFailedSaveRetriedRunsItsCompletionExactlyOnce) {
+    GameHarness harness;
+    ScriptedServer scripted(harness.server()->port());
+    Request::setServerUrl(scripted.baseUrl());
+    harness.launchToTitle();
+    const DeviceAccount account = harness.signIn("Ode");
+    int runs = 0;
+    g_user->setLevel(1, 4);
+    scripted.answerNext("saveGameData", 200, envelopeBody("5"));
+    g_user->saveData(engine::CallFunc::create([&runs] { ++runs; }));
+    ASSERT_TRUE(harness.stepUntil(settled, 5));
+    ASSERT_EQ(harness.popupStatus(), POPUP_NOTICE);
+    EXPECT_EQ(harness.scene()->getNoticePopup()->getText(), getLocalizedString("error_save_game_data"));
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(g_user->getLevel(1), 4) << "the record in memory stays as it was";
+
+    harness.scene()->getNoticePopup()->selectorCloseButton(nullptr); // the notice's button retries
+    ASSERT_TRUE(harness.stepUntil(settled, 5));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(storedDocument(harness, account), g_user->makeGameDataDocument());
+    g_user->saveData(nullptr);
+    ASSERT_TRUE(harness.stepUntil(settled, 5));
+    harness.stepSeconds(1);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(scripted.countOf("saveGameData"), 4)
+        << "the fresh record's, the failed one, the retry, the last";
+}
+
+TEST(UserRecord, AServerThatStopsMidRunAndComesBackTakesTheNextSaveWithNothingLost) {
+    GameHarness harness;
+    harness.launchToTitle();
+    const DeviceAccount account = harness.signIn("Ivo");
+    UI_BatteryScreen* battery = harness.scene()->getUiWatch()->getBatteryScreen();
+    const int energy = battery->getBatteryCount();
+    harness.scene()->startGame();
+    ASSERT_TRUE(harness.stepUntil([&harness] { return harness.uiStatus() == UI_STATUS_PLAY; }));
+    EXPECT_EQ(battery->getBatteryCount(), energy - 1);
+
+    harness.server()->stop();
+    g_user->setLevel(1, 6); // a level-up during the run
+    g_user->saveData(nullptr);
+    ASSERT_TRUE(harness.stepUntil(settled, 5));
+    ASSERT_EQ(harness.popupStatus(), POPUP_NOTICE);
+    EXPECT_EQ(harness.scene()->getNoticePopup()->getText(), getLocalizedString("error_save_game_data"));
+
+    harness.server()->start();
+    harness.scene()->getNoticePopup()->selectorCloseButton(nullptr);
+    ASSERT_TRUE(harness.stepUntil(settled, 5));
+    const std::string stored = storedDocument(harness, account);
+    EXPECT_EQ(stored, g_user->makeGameDataDocument());
+    EXPECT_EQ(nlohmann::json::parse(stored)["level_normal"], 6);
+}
+
+// The used-item rules of the record on the real catalog, with the skin the watch then shows: slot 1 a free
+// continue, 2 to 4 paid continues, 5 to 9 battery items (9 unlimited), 10 a free skin, 11 to 13 paid skins.
+TEST(UserRecord, UsedFlagsAreSweptAndTheShownSkinFollowsTheHighestUsedSlot) {
+    GameHarness harness;
+    harness.launchToTitle();
+    const DeviceAccount account = harness.signIn("Uma");
+    struct Case {
+        const char* what;
+        std::map<int, int> counts;
+        std::set<int> used;
+        std::set<int> usedAfter;
+        int skinIndex;
+    };
+    const Case cases[] = {
+        {"nothing used: the first free slot of any type", {{1, 1}, {10, 1}}, {}, {1}, 1},
+        {"a continue and a skin", {{2, 3}, {11, 1}}, {2, 11}, {2, 11}, 11},
+        // The record stores the highest used slot, 13; the watch, rebuilt right after, shows the first used
+        // skin and stores its slot.
+        {"two skins: the one the watch shows", {{11, 1}, {13, 1}}, {11, 13}, {11, 13}, 11},
+        {"a spent continue loses its flag, a skin with no count keeps it", {}, {2, 12}, {12}, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_user->onLoadGameData(RESULT_SUCCESS,
+                               documentOf(account.playerId, "Uma", 1, 1, 1, c.counts, c.used));
+        harness.step(1);
+        std::set<int> used;
+        for (int slot = 0; slot < User::kSlotCount; ++slot)
+            if (g_user->isUsedItem(slot))
+                used.insert(slot);
+        EXPECT_EQ(used, c.usedAfter);
+        EXPECT_EQ(storedSkinIndex(), c.skinIndex);
+        EXPECT_TRUE(g_user->isLoadedGameData());
+    }
+
+    // A used continue spent to nothing keeps its flag until the next save answer sweeps it.
+    g_user->setItemCount(3, 1);
+    g_user->setUsedItem(ITEM_TYPE_CONTINUE, 3, true);
+    EXPECT_EQ(g_user->releaseUsedItemCount(ITEM_TYPE_CONTINUE), 0);
+    EXPECT_TRUE(g_user->isUsedItem(3));
+    g_user->saveData(nullptr);
+    ASSERT_TRUE(harness.stepUntil(settled, 5));
+    EXPECT_FALSE(g_user->isUsedItem(3));
+    EXPECT_EQ(g_user->getUsedItemIndex(ITEM_TYPE_CONTINUE), -1);
+
+    // Free and unlimited items are never spent; an unlimited grant holds one, a counted one adds its count.
+    g_user->setItemCount(1, 1);
+    g_user->setUsedItem(ITEM_TYPE_CONTINUE, 1, true);
+    EXPECT_EQ(g_user->releaseUsedItemCount(ITEM_TYPE_CONTINUE), 1);
+    g_user->updateData("rovix.battery.unlimited");
+    g_user->updateData("rovix.battery.unlimited");
+    EXPECT_EQ(g_user->getItemCount(9), 1);
+    g_user->setUsedItem(ITEM_TYPE_BATTERY, 9, true);
+    EXPECT_TRUE(g_user->isUsedItemInfinity(ITEM_TYPE_BATTERY));
+    EXPECT_EQ(g_user->releaseUsedItemCount(ITEM_TYPE_BATTERY), 1);
+    const int before = g_user->getItemCount(5);
+    g_user->updateData("rovix.battery.5");
+    g_user->updateData("rovix.battery.5");
+    EXPECT_EQ(g_user->getItemCount(5), before + 10);
+}
