@@ -22,10 +22,13 @@ Rect pixelRect(const Texture2D* picture) {
                 static_cast<float>(picture->getPixelsHigh()));
 }
 
-// Hands each line a frame sequence of its own.
+// Hands each line a frame sequence of its own. The line shows the first frame at once: its animation only
+// takes over on the next frame step, and a rebuilt line would otherwise be blank for one frame.
 RepeatForever* runLine(Sprite* line, int style, float delay) {
-    RepeatForever* action =
-        RepeatForever::create(Animate::create(UI_SideLine::createAnimation(style, delay)));
+    Animation* animation = UI_SideLine::createAnimation(style, delay);
+    if (!animation->getFrames().empty())
+        line->setSpriteFrame(animation->getFrames().front().get());
+    RepeatForever* action = RepeatForever::create(Animate::create(animation));
     line->runAction(action);
     return action;
 }
@@ -67,7 +70,7 @@ UI_SideLine::Pair UI_SideLine::addTo(Node* roadLayer, float screenHeight, int st
     pair.left->setPosition(-offset, screenHeight);
     pair.left->setContentSize(size);
     pair.leftAction = runLine(pair.left, style, delay);
-    roadLayer->addChild(pair.left);
+    roadLayer->addChild(pair.left, kZOrder);
 
     pair.right = Sprite::create();
     pair.right->setAnchorPoint({1, 1});
@@ -75,7 +78,7 @@ UI_SideLine::Pair UI_SideLine::addTo(Node* roadLayer, float screenHeight, int st
     pair.right->setContentSize(size);
     pair.right->setFlippedX(true);
     pair.rightAction = runLine(pair.right, style, delay);
-    roadLayer->addChild(pair.right);
+    roadLayer->addChild(pair.right, kZOrder);
     return pair;
 }
 

@@ -34,6 +34,9 @@ public:
     // The frames of a style, up to the first one whose picture is missing.
     static engine::Animation* createAnimation(int style, float delay);
 
+    // Under everything else on the road layer, also when rebuilt after the cars came.
+    static constexpr int kZOrder = -1;
+
     // Adds both lines of `style`, animated for `speed`, to the road layer of a screen `screenHeight` high.
     static Pair addTo(engine::Node* roadLayer, float screenHeight, int style, float speed);
     // What the title, option, ranking and rate screens show: style 1 at the speed the run configuration

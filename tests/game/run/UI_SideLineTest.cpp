@@ -96,6 +96,9 @@ TEST_F(UI_SideLineTest, BothLinesAlternateTheirTwoFramesAtTheDelayOfTheSpeed) {
     ASSERT_NE(lines.leftAction, nullptr);
     ASSERT_NE(lines.rightAction, nullptr);
     const int expected[] = {0, 1, 0, 1};
+    // Drawn at once, before the animation's first step.
+    EXPECT_EQ(shownFrame(lines.left, 1), 0);
+    EXPECT_EQ(shownFrame(lines.right, 1), 0);
     stepFrames(1);
     for (int half = 0; half < 4; ++half) {
         SCOPED_TRACE(half);
