@@ -1,17 +1,637 @@
 #include "run/UI_PlayScreen.h"
 
+#include "UtilFunc.h"
+#include "app/GameApp.h"
+#include "data/User.h"
+#include "run/Config.h"
+#include "run/ObjCar.h"
+#include "run/ObjNotice.h"
+#include "run/ObjNoticeLevelUp.h"
+#include "run/UI_ControlPad.h"
 #include "scene/GameScene.h"
+#include "screens/Option.h"
+#include "watch/UI_Watch.h"
+
+#include "engine/ActionInstant.h"
+#include "engine/ActionInterval.h"
+#include "engine/Animation.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace engine;
+
+namespace {
+
+// Dial units unless marked otherwise.
+constexpr float kRoadWidth = 501;
+constexpr float kRoadX = (239 - kRoadWidth) / 2; // -131: the centre lane under the player's car
+constexpr float kLaneStep = 100 + 20;            // the row-3 lanes lie this far apart
+constexpr float kTileWidth = 200;                // design units
+constexpr float kTileHeight = 816;               // design units; also the road layer's height
+constexpr float kPadY = 4;
+constexpr float kSignalLampY = 110;
+constexpr float kSignalTextY = 80;
+constexpr Vec2 kGaugeSweepAt = {10, 1};
+// The player's car sits on the control pad, under the pictures of row 3.
+constexpr float kPlayerCarY = 40;
+
+constexpr float kSignalFrameSeconds = 0.5f;
+constexpr float kGaugeSweepFrameSeconds = 1.0f / 22;
+constexpr unsigned kGaugeSweeps = 4;
+
+// Flipped at the end of every traffic tick that runs, by every play screen of the process.
+bool g_tickPhase = false;
+
+int uiStatus() {
+    return g_gameScene ? g_gameScene->getUiStatus() : UI_STATUS_PLAY;
+}
+
+bool isRunOver() {
+    const int status = uiStatus();
+    return status == UI_STATUS_CRASH || status == UI_STATUS_GAME_OVER;
+}
+
+int currentSpeed() {
+    return g_config ? static_cast<int>(g_config->getCurrentSpeed()) : 0;
+}
+
+float currentDistance() {
+    return g_config ? g_config->getDistance() : 0;
+}
+
+int currentMode() {
+    return g_option ? g_option->getMode() : 1;
+}
+
+std::string numbered(const char* pattern, int number) {
+    char name[64];
+    std::snprintf(name, sizeof name, pattern, number);
+    return name;
+}
+
+// Adds the frames of `names` in order, stopping at the first one missing.
+Animation* animationOf(const std::vector<std::string>& names, float secondsPerFrame) {
+    Animation* animation = Animation::create();
+    for (const std::string& name : names)
+        if (!animation->addSpriteFrameWithName(name))
+            break;
+    animation->setDelayPerUnit(secondsPerFrame);
+    return animation;
+}
+
+// A still picture of the start sequence, centred in the road layer with anchor (0, 0).
+Sprite* centredPicture(const char* frame, float roadWidth, float y) {
+    Sprite* sprite = Sprite::createWithSpriteFrameName(frame);
+    sprite->setAnchorPoint({0, 0});
+    sprite->setPosition((roadWidth - sprite->getContentSize().width) / 2, y * g_fExScale);
+    return sprite;
+}
+
+const char* noticeStemOf(int threshold) {
+    const int km = static_cast<int>(UI_PlayScreen::kKmPerThreshold) * (threshold + 1);
+    if (km <= 10)
+        return "notice_great";
+    if (km <= 20)
+        return "notice_awesome";
+    if (km <= 45)
+        return "notice_crazy";
+    return "notice_ohgod";
+}
+
+} // namespace
 
 UI_PlayScreen* UI_PlayScreen::allocObject(UI_Watch* watch) {
     auto* screen = new UI_PlayScreen();
-    screen->initDialScreen();
-    screen->_watch = watch;
+    screen->initObject(watch);
+    return autoreleased(screen);
+}
+
+void UI_PlayScreen::initObject(UI_Watch* /*watch*/) {
+    _started = 0;
+    _noticeName.clear();
+    _notice = nullptr;
+    _noticeLevelUp = nullptr;
+    _controlPad = nullptr;
+    _playerLane = kCentreLane;
     if (g_gameScene)
         g_gameScene->setUiStatus(UI_STATUS_PLAY);
-    return engine::autoreleased(screen);
+    _cars.clear();
+
+    buildBackdrop();
+    buildRoadLayer();
+    reflashSideLineSpeed();
+    buildControlPad();
+    buildPlayerCar();
+    stopBackgroundMusic();
+    startStartSequence();
+    scheduleOnce(kStartSeconds, &UI_PlayScreen::selectorFinishedStartAnimation);
+}
+
+// Layout ----------------------------------------------------------------------------------------------
+
+void UI_PlayScreen::buildBackdrop() {
+    const UI_Watch* watch = g_gameScene ? g_gameScene->getUiWatch() : nullptr;
+    const float middleWidth = watch ? watch->getMiddleWidth() : 0;
+    const int tiles = static_cast<int>((middleWidth + 1320) / kTileWidth + 2);
+    auto tiledLayer = [tiles](const char* tile) {
+        Sprite* layer = Sprite::createWithSpriteFrameName("dot.png");
+        for (int i = 0; i < tiles; ++i) {
+            Sprite* piece = Sprite::createWithSpriteFrameName(tile);
+            piece->setAnchorPoint({0, 0});
+            piece->setPosition(kTileWidth * static_cast<float>(i), 0);
+            layer->addChild(piece);
+        }
+        layer->setContentSize({kTileWidth * static_cast<float>(tiles), kTileHeight});
+        return layer;
+    };
+    _backdrop = tiledLayer("bg_normal.png");
+    _backdrop->setName("backdrop");
+    _backdrop->setAnchorPoint({0.5f, 0});
+    _backLightLayer = tiledLayer("bg_backlight.png");
+    _backLightLayer->setName("backlight");
+    _backLightLayer->setAnchorPoint({0, 0});
+    _backLightLayer->setPosition(0, 0);
+    _backdrop->addChild(_backLightLayer);
+    addChild(_backdrop);
+    initDialScreen(); // content size, and the backlight option
+    _backdrop->setPosition(getContentSize().width / 2, 0);
+}
+
+void UI_PlayScreen::setBackLightScreen(bool on) {
+    UI_DialScreen::setBackLightScreen(on);
+    if (_backLightLayer)
+        _backLightLayer->setVisible(on);
+}
+
+void UI_PlayScreen::buildRoadLayer() {
+    _roadLayer = Node::create();
+    _roadLayer->setName("roadLayer");
+    _roadLayer->setContentSize({kRoadWidth * g_fExScale, kTileHeight});
+    _roadLayer->setAnchorPoint({0, 0});
+    placeRoadLayer();
+    addChild(_roadLayer);
+}
+
+void UI_PlayScreen::placeRoadLayer() {
+    const float x = kRoadX - kLaneStep * static_cast<float>(_playerLane - kCentreLane);
+    _roadLayer->setPosition(x * g_fExScale, _roadLayer->getPositionY());
+}
+
+void UI_PlayScreen::buildControlPad() {
+    _controlPad = UI_ControlPad::allocObject();
+    _controlPad->setName("controlPad");
+    _controlPad->setAnchorPoint({0, 0});
+    _controlPad->setPosition((getContentSize().width - _controlPad->getContentSize().width) / 2,
+                             kPadY * g_fExScale);
+    addChild(_controlPad);
+}
+
+void UI_PlayScreen::buildPlayerCar() {
+    _playerCar = Sprite::createWithSpriteFrameName("player_car.png");
+    _playerCar->setName("playerCar");
+    _playerCar->setAnchorPoint({0.5f, 0});
+    _playerCar->setPosition(getContentSize().width / 2, kPlayerCarY * g_fExScale);
+    addChild(_playerCar);
+}
+
+void UI_PlayScreen::scheduleOnce(float seconds, void (UI_PlayScreen::*handler)()) {
+    runAction(Sequence::create(
+        {DelayTime::create(seconds), CallFunc::create([this, handler] { (this->*handler)(); })}));
+}
+
+// Start sequence --------------------------------------------------------------------------------------
+
+void UI_PlayScreen::startStartSequence() {
+    const float roadWidth = _roadLayer->getContentSize().width;
+    auto signalBeep = [] { playEffect("fx_signal.mp3", false); };
+    runAction(Sequence::create(
+        {DelayTime::create(1.0f), CallFunc::create(signalBeep),
+         Repeat::create(Sequence::create({DelayTime::create(0.5f), CallFunc::create(signalBeep)}), 3)}));
+
+    _signalLamp = centredPicture("signal_lamp_0.png", roadWidth, kSignalLampY);
+    _signalLamp->setName("signalLamp");
+    std::vector<std::string> lamps = {"signal_lamp_0.png"};
+    for (int lamp = 0; lamp <= 3; ++lamp)
+        lamps.push_back(numbered("signal_lamp_%01d.png", lamp));
+    _signalLamp->runAction(Animate::create(animationOf(lamps, kSignalFrameSeconds)));
+    _roadLayer->addChild(_signalLamp);
+
+    _signalReady = centredPicture("signal_ready.png", roadWidth, kSignalTextY);
+    _signalReady->setName("signalReady");
+    _signalReady->runAction(Sequence::create({DelayTime::create(0.5f), Hide::create()}));
+    _roadLayer->addChild(_signalReady);
+
+    _signalCountdown = Sprite::createWithSpriteFrameName("dot.png");
+    _signalCountdown->setName("signalCountdown");
+    _signalCountdown->setAnchorPoint({0.5f, 0});
+    _signalCountdown->setPosition(roadWidth / 2, kSignalTextY * g_fExScale);
+    std::vector<std::string> countdown = {"dot.png", "dot.png"};
+    for (int digit = 3; digit >= 1; --digit)
+        countdown.push_back(numbered("signal_%01d.png", digit));
+    _signalCountdown->runAction(
+        Sequence::create({Animate::create(animationOf(countdown, kSignalFrameSeconds)), Hide::create()}));
+    _roadLayer->addChild(_signalCountdown);
+
+    _signalStart = centredPicture("signal_start.png", roadWidth, kSignalTextY);
+    _signalStart->setName("signalStart");
+    _signalStart->setVisible(false);
+    _signalStart->runAction(Sequence::create({DelayTime::create(2.5f), Show::create()}));
+    _roadLayer->addChild(_signalStart);
+
+    _gaugeSweep = Sprite::createWithSpriteFrameName("speedgage_00.png");
+    _gaugeSweep->setName("gaugeSweep");
+    _gaugeSweep->setAnchorPoint({0, 0});
+    _gaugeSweep->setPosition(kGaugeSweepAt.x * g_fExScale, kGaugeSweepAt.y * g_fExScale);
+    std::vector<std::string> gauges;
+    for (int bars = 0; bars <= 10; ++bars)
+        gauges.push_back(numbered("speedgage_%02d.png", bars));
+    Animation* sweep = animationOf(gauges, kGaugeSweepFrameSeconds);
+    sweep->setLoops(kGaugeSweeps);
+    _gaugeSweep->runAction(Sequence::create({DelayTime::create(1.0f), Animate::create(sweep)}));
+    _controlPad->addChild(_gaugeSweep);
+}
+
+void UI_PlayScreen::selectorFinishedStartAnimation() {
+    if (g_option && g_option->getSoundValue() < 2)
+        stopBackgroundMusic();
+    else
+        playBackgroundMusic("bgm_game_0.mp3", true);
+
+    for (Sprite** sprite : {&_signalLamp, &_signalReady, &_signalCountdown, &_signalStart, &_gaugeSweep}) {
+        if (*sprite)
+            (*sprite)->removeFromParentAndCleanup(true);
+        *sprite = nullptr;
+    }
+
+    _started = 1;
+    _controlPad->showSpeedAtlas();
+    _controlPad->showDistanceAtlas();
+    _controlPad->reflashSpeedGage();
+    reflashSideLineSpeed();
+
+    selectorChangeSpeed();
+    runAction(RepeatForever::create(Sequence::create(
+        {DelayTime::create(kDistanceSeconds), CallFunc::create([this] { selectorCheckDistance(); })})));
+    selectorCarCheckTime();
+}
+
+// Traffic ---------------------------------------------------------------------------------------------
+
+bool UI_PlayScreen::getTickPhase() {
+    return g_tickPhase;
+}
+
+float UI_PlayScreen::getTickInterval(int speed) {
+    switch (speed) {
+    case 20:
+        return 0.5f;
+    case 40:
+        return 0.45f;
+    case 60:
+        return 0.4f;
+    case 80:
+        return 0.35f;
+    case 100:
+        return 0.3f;
+    case 120:
+        return 0.25f;
+    case 140:
+        return 0.2f;
+    case 160:
+        return 0.18f;
+    case 180:
+        return 0.16f;
+    case 200:
+        return 0.14f;
+    default:
+        return 0.375f;
+    }
+}
+
+bool UI_PlayScreen::isNoticeOnRoad() const {
+    return (_noticePending || _levelUpPending) && _cars.empty();
+}
+
+void UI_PlayScreen::selectorCarCheckTime() {
+    if (isRunOver())
+        return;
+    if (!_levelUpPending)
+        setNoticeLevelup();
+    if (!_noticePending)
+        setNotice();
+
+    if (_levelUpPending && _cars.empty())
+        runNoticeStep(true);
+    else if (_noticePending && _cars.empty())
+        runNoticeStep(false);
+    else if (g_tickPhase)
+        runLaneChangePass();
+    else {
+        runMovePass();
+        runSpawnStep();
+    }
+
+    g_tickPhase = !g_tickPhase;
+    ++_trafficTicks;
+    scheduleOnce(getTickInterval(currentSpeed()), &UI_PlayScreen::selectorCarCheckTime);
+}
+
+float UI_PlayScreen::getChangeLaneProbability(const ObjCar& car) {
+    float percent = (g_config ? g_config->getChangeLaneProbability() : 0) + currentDistance() * 0.5f;
+    if (car.isCrazyCar())
+        percent += 20;
+    return std::min(percent, 70.0f);
+}
+
+void UI_PlayScreen::runLaneChangePass() {
+    const bool laneChange = g_config && g_config->isLaneChange();
+    // Newest first; the visit ends with the first car that changes lanes.
+    for (auto it = _cars.rbegin(); it != _cars.rend(); ++it) {
+        ObjCar* car = it->get();
+        if (!laneChange && !car->isCrazyCar())
+            continue;
+        const int rowLimit = car->isCrazyCar() && currentMode() == 2 ? 3 : 2;
+        const int row = car->getCurrentRow();
+        if (row >= rowLimit)
+            continue;
+        if (!getProbabilityResult(getChangeLaneProbability(*car)))
+            continue;
+        const int lane = car->getCurrentCol();
+        const int target = lane == 1 ? (randEx(2) == 0 ? 0 : 2) : 1;
+        if (isEmptPosition(target, row)) {
+            car->setCarPosition(target, row);
+            return;
+        }
+    }
+}
+
+void UI_PlayScreen::runMovePass() {
+    std::vector<ObjCar*> leaving;
+    // Newest first, each against the grid as the pass has left it so far. The visit works on a copy:
+    // the crash may not end the pass.
+    const std::vector<RefPtr<ObjCar>> cars = _cars;
+    for (auto it = cars.rbegin(); it != cars.rend(); ++it) {
+        ObjCar* car = it->get();
+        const int lane = car->getCurrentCol();
+        const int row = car->getCurrentRow();
+        if (row < kRows - 1) {
+            if (isEmptPosition(lane, row + 1) && getCarCountInRow(row + 1) <= 1)
+                car->setCarPosition(lane, row + 1);
+        } else if (lane == _playerLane) {
+            showGameOver(car);
+        } else {
+            leaving.push_back(car); // keeps its cell until the pass ends
+        }
+    }
+    for (ObjCar* car : leaving) {
+        car->removeFromParentAndCleanup(true);
+        _cars.erase(std::find(_cars.begin(), _cars.end(), car));
+    }
+}
+
+float UI_PlayScreen::getAdventProbability() {
+    float percent = 50;
+    switch (currentSpeed()) {
+    case 120:
+    case 140:
+    case 160:
+        percent = 40;
+        break;
+    case 180:
+    case 200:
+        percent = 35;
+        break;
+    default:
+        break;
+    }
+    const int mode = currentMode();
+    if (mode == 1)
+        percent += 3;
+    else if (mode == 2)
+        percent += 10;
+    percent += currentDistance() * 0.8f;
+    return std::min(percent, 90.0f);
+}
+
+float UI_PlayScreen::getCrazyProbability() {
+    float percent = 0;
+    switch (currentMode()) {
+    case 0:
+        percent = 2;
+        break;
+    case 1:
+        percent = 4;
+        break;
+    case 2:
+        percent = 8;
+        break;
+    default:
+        break;
+    }
+    percent += currentDistance() * 0.4f;
+    return std::min(percent, 90.0f);
+}
+
+void UI_PlayScreen::runSpawnStep() {
+    if (_noticePending || _levelUpPending)
+        return;
+    if (!getProbabilityResult(getAdventProbability()))
+        return;
+    const bool crazy = getProbabilityResult(getCrazyProbability());
+    if (getCarCountInRow(0) < 2)
+        adventCar(crazy);
+}
+
+void UI_PlayScreen::adventCar(bool crazy) {
+    const int lane = randEx(kLanes);
+    if (!isEmptPositionWithAdd(lane))
+        return;
+    _cars.emplace_back(ObjCar::allocObject(lane, _roadLayer, _carType, crazy));
+}
+
+bool UI_PlayScreen::isEmptPosition(int lane, int row) const {
+    return std::none_of(_cars.begin(), _cars.end(), [lane, row](const RefPtr<ObjCar>& car) {
+        return car->getCurrentCol() == lane && car->getCurrentRow() == row;
+    });
+}
+
+bool UI_PlayScreen::isEmptPositionWithAdd(int lane) const {
+    return isEmptPosition(lane, 0);
+}
+
+int UI_PlayScreen::getCarCountInRow(int row) const {
+    return static_cast<int>(std::count_if(_cars.begin(), _cars.end(), [row](const RefPtr<ObjCar>& car) {
+        return car->getCurrentRow() == row;
+    }));
+}
+
+void UI_PlayScreen::runNoticeStep(bool levelUp) {
+    _playerLane = kCentreLane;
+    placeRoadLayer();
+    if (g_tickPhase)
+        return;
+    ObjNotice* notice = levelUp ? _noticeLevelUp : _notice;
+    if (!notice) {
+        playEffect("fx_select_cursor.mp3", false);
+        if (levelUp)
+            _noticeLevelUp = ObjNoticeLevelUp::allocObject(kCentreLane, _roadLayer, "notice_levelup");
+        else
+            _notice = ObjNotice::allocObject(kCentreLane, _roadLayer, _noticeName);
+    } else if (notice->getCurrentRow() + 1 < kRows) {
+        playEffect("fx_select_cursor.mp3", false);
+        notice->setNoticePosition(notice->getCurrentCol(), notice->getCurrentRow() + 1);
+    } else {
+        notice->removeFromParentAndCleanup(true);
+        if (levelUp) {
+            _noticeLevelUp = nullptr;
+            _levelUpPending = false;
+        } else {
+            _notice = nullptr;
+            _noticePending = false;
+        }
+    }
+}
+
+// Steering --------------------------------------------------------------------------------------------
+
+void UI_PlayScreen::selectorLeftButton(Node* /*sender*/) {
+    if (_started != 1 || isNoticeOnRoad() || _playerLane == 0)
+        return;
+    --_playerLane;
+    _roadLayer->setPositionX(_roadLayer->getPositionX() + kLaneStep * g_fExScale);
+}
+
+void UI_PlayScreen::selectorRightButton(Node* /*sender*/) {
+    if (_started != 1 || isNoticeOnRoad() || _playerLane == kLanes - 1)
+        return;
+    ++_playerLane;
+    _roadLayer->setPositionX(_roadLayer->getPositionX() - kLaneStep * g_fExScale);
+}
+
+// Speed, distance and level-ups -----------------------------------------------------------------------
+
+float UI_PlayScreen::getSpeedStepDelay(int speed) {
+    switch (speed) {
+    case 140:
+        return 5.0f;
+    case 160:
+        return 7.5f;
+    case 180:
+        return 10.0f;
+    default:
+        return 2.5f;
+    }
+}
+
+void UI_PlayScreen::selectorChangeSpeed() {
+    if (isRunOver() || !g_config || g_config->getCurrentSpeed() >= kTopSpeed)
+        return;
+    const float delay = getSpeedStepDelay(currentSpeed());
+    g_config->setCurrentSpeed(g_config->getCurrentSpeed() + 20);
+    _controlPad->reflashSpeedGage();
+    _controlPad->reflashSpeedAtlas();
+    reflashSideLineSpeed();
+    scheduleOnce(delay, &UI_PlayScreen::selectorChangeSpeed);
+}
+
+void UI_PlayScreen::selectorCheckDistance() {
+    if (isRunOver() || !g_config)
+        return;
+    // km/h to m/s, then m to km, in single precision.
+    g_config->setDistance(g_config->getDistance() + g_config->getCurrentSpeed() * 0.277778f / 1000);
+    _controlPad->reflashDistanceAtlas(false);
+    const int km = static_cast<int>(g_config->getDistance());
+    if (km != _lineStyleKm && km % 5 == 0) {
+        _carType = _carType == 0 ? 1 : 0;
+        _lineStyle = (_lineStyle + 1) % kLineStyles;
+        reflashSideLineSpeed();
+        _lineStyleKm = km;
+    }
+}
+
+void UI_PlayScreen::setNoticeLevelup() {
+    if (!g_user)
+        return;
+    const float distance = currentDistance();
+    for (int i = kLevelThresholds - 1; i >= 0; --i) {
+        if (distance < kKmPerThreshold * static_cast<float>(i + 1) || _levelShown[static_cast<size_t>(i)])
+            continue;
+        const int mode = currentMode();
+        const long level = g_user->getLevel(mode);
+        if (level < i + 2) {
+            _levelShown[static_cast<size_t>(i)] = true;
+            _levelUpPending = true;
+            g_user->setLevel(mode, level + 1);
+            _controlPad->reflashLevel();
+            return;
+        }
+    }
+}
+
+void UI_PlayScreen::setNotice() {
+    _noticeName.clear();
+    const float distance = currentDistance();
+    for (int j = kNoticeThresholds - 1; j >= 0; --j) {
+        if (distance < kKmPerThreshold * static_cast<float>(j + 1) || _noticeShown[static_cast<size_t>(j)])
+            continue;
+        _noticeShown[static_cast<size_t>(j)] = true;
+        _noticeName = noticeStemOf(j);
+        _noticePending = true;
+        break;
+    }
+    // The level-up notice wins; the distance notice it displaces never shows.
+    if (_levelUpPending)
+        _noticePending = false;
+}
+
+void UI_PlayScreen::reflashSideLineSpeed() {}
+
+// Crash and continue ----------------------------------------------------------------------------------
+
+void UI_PlayScreen::showGameOver(ObjCar* car) {
+    _crashedCar = car;
+    if (g_gameScene)
+        g_gameScene->setUiStatus(UI_STATUS_CRASH);
+    scheduleOnce(2.0f, &UI_PlayScreen::selectorGameOverWait);
+}
+
+void UI_PlayScreen::selectorGameOverWait() {
+    if (g_user && g_user->getUsedItemCount(1) != 0 &&
+        g_user->getUsedItemContinueCount(1) > g_user->getContinueCount()) {
+        if (g_gameScene)
+            g_gameScene->showUseContinueItemPopup();
+        return;
+    }
+    if (g_gameScene)
+        g_gameScene->setUiStatus(UI_STATUS_GAME_OVER);
+    UI_Watch* watch = g_gameScene ? g_gameScene->getUiWatch() : nullptr;
+    if (watch) {
+        watch->hideCreakScreen();
+        watch->showRankingScreen(); // removes this screen
+    }
+    if (g_user)
+        g_user->saveData(nullptr);
 }
 
 void UI_PlayScreen::continueGame() {
+    if (_crashedCar) {
+        RefPtr<ObjCar> car = _crashedCar;
+        _crashedCar = nullptr;
+        car->removeFromParentAndCleanup(true);
+        _cars.erase(std::remove(_cars.begin(), _cars.end(), car.get()), _cars.end());
+    }
+    playBackgroundMusic("bgm_game_0.mp3", true);
     if (g_gameScene)
         g_gameScene->setUiStatus(UI_STATUS_PLAY);
+    runAction(CallFunc::create([this] { selectorCarCheckTime(); }));
+    runAction(CallFunc::create([this] { selectorChangeSpeed(); }));
+}
+
+void UI_PlayScreen::onExit() {
+    _cars.clear();
+    _noticeName.clear();
+    UI_DialScreen::onExit();
 }

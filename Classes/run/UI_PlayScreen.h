@@ -2,18 +2,146 @@
 
 #include "watch/UI_DialScreen.h"
 
+#include "engine/Ref.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Sprite;
+}
+class ObjCar;
+class ObjNotice;
+class ObjNoticeLevelUp;
+class UI_ControlPad;
 class UI_Watch;
 
-// The run in the dial. (Traffic, steering and the heads-up strip come with the run's own work.)
+// The run in the dial. After a 3-second start sequence three chains run on the screen's own action list:
+// the traffic tick (lane changes and moves of the oncoming cars, new cars, the crash), the speed step and
+// the distance update once a second. The player's car stays at the bottom centre; steering slides the
+// road layer, with every car on it, one lane sideways under it.
 class UI_PlayScreen : public UI_DialScreen {
 public:
-    static UI_PlayScreen* allocObject(UI_Watch* watch);
+    static constexpr int kLanes = 3;
+    static constexpr int kRows = 4;
+    static constexpr int kCentreLane = 1;
+    static constexpr float kStartSeconds = 3.0f;
+    static constexpr float kDistanceSeconds = 1.0f;
+    static constexpr int kTopSpeed = 200; // km/h
+    static constexpr int kLevelThresholds = 98;
+    static constexpr int kNoticeThresholds = 20;
+    static constexpr float kKmPerThreshold = 5;
+    static constexpr int kLineStyles = 8;
 
-    void selectorLeftButton(engine::Node* sender) {}
-    void selectorRightButton(engine::Node* sender) {}
+    // The watch argument is not used.
+    static UI_PlayScreen* allocObject(UI_Watch* watch);
+    void initObject(UI_Watch* watch);
+
+    // Steering by the watch's left and right buttons; the sender is not read.
+    void selectorLeftButton(engine::Node* sender);
+    void selectorRightButton(engine::Node* sender);
+    // The player's lane, 0..2.
+    int getCarPosition() const { return _playerLane; }
+    void setBackLightScreen(bool on) override;
+
+    // The start sequence's end: music, the read-outs, then the three chains.
+    void selectorFinishedStartAnimation();
+    // One traffic tick; schedules the next one after the interval of the current speed.
+    void selectorCarCheckTime();
+    // The passes and steps a tick chooses from, in the order the tick would run them.
+    void runLaneChangePass();
+    void runMovePass();
+    void runSpawnStep();
+    // A notice walking down the empty road (the level-up notice, else the distance notice).
+    void runNoticeStep(bool levelUp);
+
+    // Speed, distance and level-ups.
+    void selectorChangeSpeed();
+    void selectorCheckDistance();
+    void setNoticeLevelup();
+    void setNotice();
+    void reflashSideLineSpeed();
+
+    // Crash and continue.
+    void showGameOver(ObjCar* car);
+    void selectorGameOverWait();
     void continueGame();
+
+    // Grid queries over the cars on the road.
+    bool isEmptPosition(int lane, int row) const;
+    bool isEmptPositionWithAdd(int lane) const;
+    int getCarCountInRow(int row) const;
+    // A new car in row 0 of a random lane, unless that cell is taken.
+    void adventCar(bool crazy);
+
+    // The tables of the loop, by the current speed (whole km/h), mode and distance.
+    static float getTickInterval(int speed);
+    static float getSpeedStepDelay(int speed);
+    // Chances in percent.
+    static float getAdventProbability();
+    static float getCrazyProbability();
+    static float getChangeLaneProbability(const ObjCar& car);
+    // The process-wide phase of the traffic tick: true runs the lane-change pass, false the move pass.
+    static bool getTickPhase();
+
+    bool isStarted() const { return _started != 0; }
+    int getLineStyleKm() const { return _lineStyleKm; }
+    int getCarType() const { return _carType; }
+    int getLineStyle() const { return _lineStyle; }
+    bool isNoticePending() const { return _noticePending; }
+    bool isLevelUpPending() const { return _levelUpPending; }
+    // Whether a notice owns the road now: one is pending and every car has left.
+    bool isNoticeOnRoad() const;
+    const std::vector<engine::RefPtr<ObjCar>>& getCars() const { return _cars; }
+    ObjCar* getCrashedCar() const { return _crashedCar; }
+    engine::Node* getRoadLayer() const { return _roadLayer; }
+    UI_ControlPad* getControlPad() const { return _controlPad; }
+    engine::Sprite* getPlayerCar() const { return _playerCar; }
+    ObjNotice* getNotice() const { return _notice; }
+    ObjNoticeLevelUp* getNoticeLevelUp() const { return _noticeLevelUp; }
+    // Traffic ticks run so far on this screen (for the autoplay, which moves after each).
+    long getTrafficTicks() const { return _trafficTicks; }
+
+protected:
+    void onExit() override;
 
 private:
     UI_PlayScreen() = default;
-    UI_Watch* _watch = nullptr; // not owned: the watch holds this screen
+
+    void buildBackdrop();
+    void buildRoadLayer();
+    void buildControlPad();
+    void buildPlayerCar();
+    void startStartSequence();
+    void scheduleOnce(float seconds, void (UI_PlayScreen::*handler)());
+    // Puts the road layer where the player's lane leaves it.
+    void placeRoadLayer();
+
+    // Plain pointers are children in the graph (owned by it); RefPtr fields are retained here.
+    int _started = 0;
+    int _lineStyleKm = 0;
+    unsigned char _carType = 0;
+    int _lineStyle = 0;
+    engine::Sprite* _backdrop = nullptr;
+    engine::Sprite* _backLightLayer = nullptr; // child of the backdrop
+    UI_ControlPad* _controlPad = nullptr;
+    engine::Node* _roadLayer = nullptr;
+    engine::Sprite* _signalLamp = nullptr; // the start sprites are children of the road layer
+    engine::Sprite* _signalReady = nullptr;
+    engine::Sprite* _signalCountdown = nullptr;
+    engine::Sprite* _signalStart = nullptr;
+    engine::Sprite* _gaugeSweep = nullptr; // child of the control pad
+    int _playerLane = kCentreLane;
+    std::vector<engine::RefPtr<ObjCar>> _cars; // in order of creation; each is also a road-layer child
+    ObjCar* _crashedCar = nullptr;             // not owned
+    std::array<bool, kNoticeThresholds> _noticeShown{};
+    bool _noticePending = false;
+    ObjNotice* _notice = nullptr; // child of the road layer
+    std::string _noticeName;      // frame-name stem of the pending notice; empty for none
+    std::array<bool, kLevelThresholds> _levelShown{};
+    bool _levelUpPending = false;
+    ObjNoticeLevelUp* _noticeLevelUp = nullptr; // child of the road layer
+    engine::Sprite* _playerCar = nullptr;       // child of the screen, above the road layer
+    long _trafficTicks = 0;
 };

@@ -71,6 +71,8 @@ Canvas dial(const Artwork& art, const std::string& root, int lane, bool backligh
     }
     const double padX = (kDialWidth - kPadWidth) / 2.0, padY = 4 * kScale;
     place(screen, frame(art, "interface.png"), padX, padY);
+    const Canvas& player = frame(art, "player_car.png");
+    place(screen, player, (kDialWidth - player.width()) / 2.0, 40 * kScale);
     place(screen, frame(art, "speedgage_06.png"), padX + 10 * kScale, padY + 1 * kScale);
     auto text = [&](const std::string& digits, double right, double y) {
         double width = 0;

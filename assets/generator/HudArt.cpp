@@ -77,12 +77,18 @@ Canvas levelBox() {
     return picture;
 }
 
+// The player's own car, a picture of its own that the play screen centres on the pad's open top.
+Canvas playerCar() {
+    Canvas picture(layout::kPlayerCarWidth, layout::kPlayerCarHeight);
+    const double carWidth = layout::kPlayerCarWidth - 8;
+    CarArt::drawPlayerCar(picture.cr(), 4, 2, carWidth, layout::kPlayerCarHeight - 6);
+    return picture;
+}
+
 Canvas padBase() {
     Canvas picture(layout::kPadWidth, layout::kPadHeight);
     cairo_t* cr = picture.cr();
-    const double carWidth = 384;
-    CarArt::drawPlayerCar(cr, (layout::kPadWidth - carWidth) / 2, 2, carWidth, layout::kPlayerCarHeight - 6);
-    // The printed frame of the instrument band, open where the car sits on it.
+    // The printed frame of the instrument band, open at the top where the player's car sits on it.
     const double top = layout::kPlayerCarHeight + 4;
     cairo_save(cr);
     lcd::setColor(cr, lcd::kInk);
@@ -133,6 +139,7 @@ void HudArt::addPad(Artwork& art) {
     SpriteSheet& sheet = art.sheet(0);
     sheet.add("dot.png", Canvas(4, 4));
     sheet.add("interface.png", padBase());
+    sheet.add("player_car.png", playerCar());
     for (int bars = 0; bars <= 10; ++bars) {
         char name[32];
         std::snprintf(name, sizeof name, "speedgage_%02d.png", bars);

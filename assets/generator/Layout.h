@@ -51,6 +51,8 @@ constexpr int kLineHeight = kDialHeight;
 // Control pad strip ("interface.png") and its read-outs, dial units times the scale.
 constexpr int kPadWidth = 224 * kScale;
 constexpr int kPadHeight = 52 * kScale;
+// The player's car ("player_car.png") stands on the pad's open top, 40 dial units up, under row 3.
+constexpr int kPlayerCarWidth = 392;
 constexpr int kPlayerCarHeight = 64;
 
 constexpr int kSmallDigitWidth = 20;

@@ -22,6 +22,7 @@ std::vector<std::string> RequiredNames::frames() {
         "bg_normal.png",
         "bg_backlight.png",
         "interface.png",
+        "player_car.png",
         "flash.png",
         "speed_max.png",
         "level_box.png",

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "engine/Node.h"
+
+#include <array>
+
+namespace engine {
+class Sprite;
+}
+
+// One oncoming car on the road grid: lanes 0 (left) to 2 (right), rows 0 (far) to 3 (near). Every cell
+// has a picture of its own at a fixed place, so a car never moves smoothly: it shows the picture of its
+// row and jumps to its cell's anchor. Ordinary cars run the frames of their design; a crazy car flickers
+// between the two designs.
+class ObjCar : public engine::Node {
+public:
+    static constexpr int kLanes = 3;
+    static constexpr int kRows = 4;
+    static constexpr float kFrameSeconds = 0.2f;
+    static constexpr float kCrazyFrameSeconds = 0.08f;
+
+    // Adds the car to `roadLayer`, which keeps it, in row 0 of `lane`.
+    static ObjCar* allocObject(int lane, engine::Node* roadLayer, int carType, bool crazy);
+    void initObject(int lane, engine::Node* roadLayer, int carType, bool crazy);
+
+    // Shows the picture of `row` only and moves the car to the anchor of the cell (lane 0..2, row 0..3).
+    void setCarPosition(int lane, int row);
+    // The looping animation of a row's picture, on an empty sprite of the first (ordinary) or second
+    // (crazy) frame's size.
+    engine::Sprite* createCarSprite(int row);
+
+    int getCurrentCol() const { return _lane; }
+    int getCurrentRow() const { return _row; }
+    bool isCrazyCar() const { return _crazy; }
+    int getCarType() const { return _carType; }
+    engine::Sprite* getRowSprite(int row) const { return _rowSprites.at(static_cast<size_t>(row)); }
+
+    // The bottom-left corner of a cell in the road layer, in dial units (times g_fExScale for design units).
+    static engine::Vec2 cellAnchor(int lane, int row);
+
+private:
+    ObjCar() = default;
+
+    engine::Node* _roadLayer = nullptr; // not owned: the road layer holds this car
+    int _carType = 0;
+    bool _crazy = false;
+    std::array<engine::Sprite*, kRows> _rowSprites{}; // children of the car's container
+    int _lane = 0;
+    int _row = 0;
+};
