@@ -386,10 +386,16 @@ void UI_PlayScreen::runMovePass() {
             leaving.push_back(car); // keeps its cell until the pass ends
         }
     }
-    for (ObjCar* car : leaving) {
-        car->removeFromParentAndCleanup(true);
-        _cars.erase(std::find(_cars.begin(), _cars.end(), car));
-    }
+    for (ObjCar* car : leaving)
+        removeCar(car);
+}
+
+void UI_PlayScreen::removeCar(ObjCar* car) {
+    const RefPtr<ObjCar> keep = car; // the cars may hold the last reference
+    car->removeFromParentAndCleanup(true);
+    _cars.erase(std::remove(_cars.begin(), _cars.end(), car), _cars.end());
+    if (car == _crashedCar)
+        _crashedCar = nullptr;
 }
 
 float UI_PlayScreen::getAdventProbability() {
@@ -450,6 +456,13 @@ void UI_PlayScreen::adventCar(bool crazy) {
     if (!isEmptPositionWithAdd(lane))
         return;
     _cars.emplace_back(ObjCar::allocObject(lane, _roadLayer, _carType, crazy));
+}
+
+ObjCar* UI_PlayScreen::addCarAt(int lane, int row, bool crazy) {
+    ObjCar* car = ObjCar::allocObject(lane, _roadLayer, _carType, crazy);
+    car->setCarPosition(lane, row);
+    _cars.emplace_back(car);
+    return car;
 }
 
 bool UI_PlayScreen::isEmptPosition(int lane, int row) const {
@@ -617,12 +630,8 @@ void UI_PlayScreen::selectorGameOverWait() {
 }
 
 void UI_PlayScreen::continueGame() {
-    if (_crashedCar) {
-        RefPtr<ObjCar> car = _crashedCar;
-        _crashedCar = nullptr;
-        car->removeFromParentAndCleanup(true);
-        _cars.erase(std::remove(_cars.begin(), _cars.end(), car.get()), _cars.end());
-    }
+    if (_crashedCar)
+        removeCar(_crashedCar);
     playBackgroundMusic("bgm_game_0.mp3", true);
     if (g_gameScene)
         g_gameScene->setUiStatus(UI_STATUS_PLAY);

@@ -74,6 +74,10 @@ public:
     int getCarCountInRow(int row) const;
     // A new car in row 0 of a random lane, unless that cell is taken.
     void adventCar(bool crazy);
+    // A car of the current design at a cell, as the newest on the road (a road set up by tests and tools).
+    ObjCar* addCarAt(int lane, int row, bool crazy);
+    // Takes a car off the road layer (its animations stop) and out of the cars.
+    void removeCar(ObjCar* car);
 
     // The tables of the loop, by the current speed (whole km/h), mode and distance.
     static float getTickInterval(int speed);

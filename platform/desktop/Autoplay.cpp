@@ -5,7 +5,11 @@
 #include "app/GameApp.h"
 #include "app/HostBridge.h"
 #include "data/User.h"
+#include "run/UI_PlayScreen.h"
 #include "scene/GameScene.h"
+#include "watch/UI_Watch.h"
+
+#include <cstdlib>
 
 namespace rovix::desktop {
 
@@ -13,10 +17,13 @@ void Autoplay::beforeFrame(long frame) {
     GameScene* scene = g_gameScene;
     if (!scene || !scene->getUiWatch() || scene->getLoadingCount() > 0 || scene->getLoadingPopup())
         return;
-    if (frame - _lastPress < kFramesBetweenPresses)
-        return;
     const int popup = scene->getPopupStatus();
     const int ui = scene->getUiStatus();
+    if (ui == UI_STATUS_PLAY && popup == POPUP_NONE)
+        if (const UI_PlayScreen* play = scene->getUiWatch()->getUiPlayScreen())
+            steer(*play);
+    if (frame - _lastPress < kFramesBetweenPresses)
+        return;
     if (popup == POPUP_SIGN_IN) {
         _input.pressKey(engine::KeyCode::Back);
         signInGoogle(true);
@@ -33,6 +40,37 @@ void Autoplay::beforeFrame(long frame) {
         return;
     }
     _lastPress = frame;
+}
+
+int Autoplay::safeLane(const UI_PlayScreen& play) {
+    constexpr int kBottomRow = UI_PlayScreen::kRows - 1;
+    const int lane = play.getCarPosition();
+    if (play.isEmptPosition(lane, kBottomRow))
+        return lane;
+    int best = lane;
+    int bestScore = -1;
+    for (int candidate = 0; candidate < UI_PlayScreen::kLanes; ++candidate) {
+        if (!play.isEmptPosition(candidate, kBottomRow))
+            continue;
+        // Fewer presses first, then a free cell above.
+        const int score = 10 * (UI_PlayScreen::kLanes - std::abs(candidate - lane)) +
+                          (play.isEmptPosition(candidate, kBottomRow - 1) ? 1 : 0);
+        if (score > bestScore) {
+            best = candidate;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+void Autoplay::steer(const UI_PlayScreen& play) {
+    if (&play == _steeredScreen && play.getTrafficTicks() == _steeredTick)
+        return;
+    _steeredScreen = &play;
+    _steeredTick = play.getTrafficTicks();
+    const int target = safeLane(play);
+    for (int lane = play.getCarPosition(); lane != target; lane += lane < target ? 1 : -1)
+        _input.pressKey(lane < target ? engine::KeyCode::RightArrow : engine::KeyCode::LeftArrow);
 }
 
 } // namespace rovix::desktop

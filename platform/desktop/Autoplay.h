@@ -1,13 +1,16 @@
 #pragma once
 
+class UI_PlayScreen;
+
 namespace rovix::desktop {
 
 class InputRouter;
 
 // Plays by itself, through the same keys a player presses: on the title it presses left to start a run, it
 // answers the popups a run meets with the back key (the sign-in popup by signing in, as its button does),
-// and on the result it presses left to go back to the title. Between two presses it waits
-// kFramesBetweenPresses frames, so every answer has time to show.
+// and on the result it presses left to go back to the title. Between two such presses it waits
+// kFramesBetweenPresses frames, so every answer has time to show. During a run it steers after every
+// traffic tick, at once, to a lane whose bottom cell will be free when the cars next move.
 class Autoplay {
 public:
     static constexpr long kFramesBetweenPresses = 30;
@@ -17,9 +20,18 @@ public:
     // Called before each frame with the number of frames run so far.
     void beforeFrame(long frame);
 
+    // The lane to be in when the cars next move: the player's lane when its bottom cell is free, else the
+    // nearest free one, preferring a lane whose second row from the bottom is free as well. Cars in the
+    // bottom row never change lanes, so the bottom row seen now is the one the next move pass meets.
+    static int safeLane(const UI_PlayScreen& play);
+
 private:
+    void steer(const UI_PlayScreen& play);
+
     InputRouter& _input;
     long _lastPress = -kFramesBetweenPresses;
+    const UI_PlayScreen* _steeredScreen = nullptr; // compared only, never followed
+    long _steeredTick = -1;
 };
 
 } // namespace rovix::desktop

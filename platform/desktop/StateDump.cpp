@@ -5,6 +5,8 @@
 #include "app/GameApp.h"
 #include "data/User.h"
 #include "run/Config.h"
+#include "run/ObjCar.h"
+#include "run/UI_PlayScreen.h"
 #include "scene/GameScene.h"
 #include "screens/Option.h"
 #include "screens/UI_BatteryScreen.h"
@@ -93,6 +95,23 @@ Json buttonsOf(const UI_Watch& watch) {
     return buttons;
 }
 
+// The run on the play screen: its live values, the player's lane and every car, oldest first.
+Json runOf(const UI_PlayScreen& play) {
+    Json cars = Json::array();
+    for (const engine::RefPtr<ObjCar>& car : play.getCars())
+        cars.push_back(
+            {{"lane", car->getCurrentCol()}, {"row", car->getCurrentRow()}, {"crazy", car->isCrazyCar()}});
+    return {{"started", play.isStarted()},
+            {"speed", g_config ? g_config->getCurrentSpeed() : 0.0f},
+            {"distance", g_config ? g_config->getDistance() : 0.0f},
+            {"playerLane", play.getCarPosition()},
+            {"lineStyle", play.getLineStyle()},
+            {"carType", play.getCarType()},
+            {"noticePending", play.isNoticePending()},
+            {"levelUpPending", play.isLevelUpPending()},
+            {"cars", cars}};
+}
+
 Json settingsStore() {
     Json settings = Json::object();
     engine::UserDefault::getInstance()->forEach(
@@ -127,8 +146,8 @@ Json StateDump::make(const DesktopHost* host) {
     if (watch) {
         dump["screens"] = screensOf(*watch);
         dump["buttons"] = buttonsOf(*watch);
-        if (watch->getUiPlayScreen() && g_config)
-            dump["run"] = {{"speed", g_config->getCurrentSpeed()}, {"distance", g_config->getDistance()}};
+        if (const UI_PlayScreen* play = watch->getUiPlayScreen())
+            dump["run"] = runOf(*play);
     }
     if (g_option)
         dump["option"] = {{"backlight", g_option->isOnBackLight()},

@@ -8,6 +8,7 @@
 #include "app/GameApp.h"
 #include "data/User.h"
 #include "run/Config.h"
+#include "run/UI_PlayScreen.h"
 #include "scene/GameScene.h"
 #include "screens/Option.h"
 #include "screens/UI_BatteryScreen.h"
@@ -148,4 +149,37 @@ TEST(StateDump, WatchKeysPressOnlyWhatAFingerCouldReach) {
     input.handle(press);
     game.stepSeconds(0.5);
     EXPECT_EQ(game.uiStatus(), UI_STATUS_OPTION);
+}
+
+TEST(StateDump, ARunShowsItsLiveValuesAndEveryCar) {
+    GameHarness game;
+    game.launchToTitle();
+    UI_Watch* watch = game.scene()->getUiWatch();
+    watch->startGame(watch);
+    UI_PlayScreen* play = watch->getUiPlayScreen();
+    Json state = dump();
+    EXPECT_EQ(state["screens"], Json::array({"play"}));
+    EXPECT_EQ(state["run"]["started"], false);
+    EXPECT_EQ(state["run"]["cars"], Json::array());
+
+    game.stepSeconds(UI_PlayScreen::kStartSeconds);
+    while (!play->getCars().empty())
+        play->removeCar(play->getCars().back().get());
+    play->addCarAt(0, 2, false);
+    play->addCarAt(2, 0, true);
+    play->selectorRightButton(nullptr);
+    state = dump();
+    const Json expectedCars = Json::array(
+        {{{"lane", 0}, {"row", 2}, {"crazy", false}}, {{"lane", 2}, {"row", 0}, {"crazy", true}}});
+    EXPECT_EQ(state["run"]["started"], true);
+    EXPECT_EQ(state["run"]["speed"], 20);
+    EXPECT_EQ(state["run"]["playerLane"], 2);
+    EXPECT_EQ(state["run"]["lineStyle"], 0);
+    EXPECT_EQ(state["run"]["carType"], 0);
+    EXPECT_EQ(state["run"]["noticePending"], false);
+    EXPECT_EQ(state["run"]["levelUpPending"], false);
+    EXPECT_EQ(state["run"]["cars"], expectedCars);
+
+    watch->showRankingScreen();
+    EXPECT_FALSE(dump().contains("run")) << "only while a play screen exists";
 }

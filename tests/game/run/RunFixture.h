@@ -1,0 +1,84 @@
+#pragma once
+
+#include "GameHarness.h"
+
+#include "run/Config.h"
+#include "run/UI_PlayScreen.h"
+#include "scene/GameScene.h"
+#include "screens/Option.h"
+#include "watch/UI_Watch.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace rovix::test {
+
+// The real game on the title with the generated artwork, and a run started from there.
+class RunFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        harness = std::make_unique<GameHarness>();
+        harness->launchToTitle();
+        ASSERT_EQ(harness->uiStatus(), UI_STATUS_TITLE);
+    }
+    void TearDown() override { harness.reset(); }
+
+    UI_Watch* watch() const { return harness->scene()->getUiWatch(); }
+    UI_PlayScreen* play() const { return watch()->getUiPlayScreen(); }
+
+    // A new play screen in the dial, as the start of a run makes it; no frame has run on it yet.
+    UI_PlayScreen* startRun() {
+        watch()->startGame(watch());
+        return play();
+    }
+    // A run past its start sequence: the chains run and steering works.
+    UI_PlayScreen* startedRun() {
+        startRun();
+        harness->stepSeconds(UI_PlayScreen::kStartSeconds);
+        EXPECT_TRUE(play()->isStarted());
+        return play();
+    }
+
+    static void setMode(int mode) {
+        g_option->setMode(mode);
+        g_option->setConfig();
+    }
+    static void setRoad(float speed, float distance) {
+        g_config->setCurrentSpeed(speed);
+        g_config->setDistance(distance);
+    }
+
+    // Presses the watch's arrow buttons, through the root layer as the buttons do, until the player is in a
+    // lane whose bottom cell is free: a careful player's run never crashes.
+    void steerClear() const {
+        UI_PlayScreen* screen = play();
+        if (!screen || harness->uiStatus() != UI_STATUS_PLAY)
+            return;
+        const int lane = screen->getCarPosition();
+        if (screen->isEmptPosition(lane, 3))
+            return;
+        int target = lane;
+        for (int distance = 1; distance < 3 && target == lane; ++distance)
+            for (int candidate : {lane - distance, lane + distance})
+                if (candidate >= 0 && candidate < 3 && screen->isEmptPosition(candidate, 3)) {
+                    target = candidate;
+                    break;
+                }
+        for (int at = lane; at != target; at += at < target ? 1 : -1)
+            at < target ? harness->scene()->selectorRightButton(nullptr)
+                        : harness->scene()->selectorLeftButton(nullptr);
+    }
+    // Steps frame by frame, steering clear after each.
+    void drive(double seconds) {
+        const int frames = static_cast<int>(seconds * 60 + 0.5);
+        for (int i = 0; i < frames; ++i) {
+            harness->step();
+            steerClear();
+        }
+    }
+
+    std::unique_ptr<GameHarness> harness;
+};
+
+} // namespace rovix::test

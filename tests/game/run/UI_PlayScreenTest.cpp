@@ -1,0 +1,594 @@
+#include "RunFixture.h"
+#include "TestPaths.h"
+
+#include "data/User.h"
+#include "run/ObjCar.h"
+#include "run/UI_ControlPad.h"
+#include "widgets/KmAtlas.h"
+
+#include "engine/Director.h"
+#include "engine/OffscreenView.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+using engine::Node;
+using engine::Sprite;
+using rovix::test::GameHarness;
+
+namespace {
+
+constexpr float kScale = 4; // the layout scale
+
+struct Cell {
+    int lane, row; // row -1: the car has left the road
+};
+
+class UI_PlayScreenTest : public rovix::test::RunFixture {
+protected:
+    static bool shows(const Sprite* sprite, const char* frame) {
+        return sprite && sprite->getSpriteFrame() &&
+               sprite->getSpriteFrame() == engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
+    }
+    void clearRoad() const {
+        while (!play()->getCars().empty())
+            play()->removeCar(play()->getCars().back().get());
+    }
+    int countEffects(const char* file) const {
+        int count = 0;
+        for (const engine::AudioCall& call : harness->audioCalls())
+            count += call.operation == "playEffect" && call.path.find(file) != std::string::npos;
+        return count;
+    }
+};
+
+TEST_F(UI_PlayScreenTest, TheScreenLaysOutBackdropRoadPadAndThePlayersCar) {
+    g_option->setBackLight(true);
+    UI_PlayScreen* screen = startRun();
+    EXPECT_EQ(harness->uiStatus(), UI_STATUS_PLAY);
+    EXPECT_FLOAT_EQ(screen->getContentSize().width, 239 * kScale);
+    EXPECT_FLOAT_EQ(screen->getContentSize().height, 191 * kScale);
+
+    const std::vector<Node*> children = screen->getChildren();
+    ASSERT_EQ(children.size(), 4u);
+    EXPECT_EQ(children[0]->getName(), "backdrop");
+    EXPECT_EQ(children[1], screen->getRoadLayer());
+    EXPECT_EQ(children[2], static_cast<Node*>(screen->getControlPad()));
+    EXPECT_EQ(children[3], static_cast<Node*>(screen->getPlayerCar()));
+
+    Node* backdrop = children[0];
+    const int tiles = static_cast<int>((watch()->getMiddleWidth() + 1320) / 200 + 2);
+    EXPECT_EQ(backdrop->getAnchorPoint(), engine::Vec2(0.5f, 0));
+    EXPECT_FLOAT_EQ(backdrop->getPositionX(), 239 * kScale / 2);
+    EXPECT_FLOAT_EQ(backdrop->getContentSize().width, 200.0f * static_cast<float>(tiles));
+    EXPECT_FLOAT_EQ(backdrop->getContentSize().height, 816);
+    Node* backlight = backdrop->getChildByName("backlight");
+    ASSERT_NE(backlight, nullptr);
+    EXPECT_EQ(backdrop->getChildrenCount(), static_cast<size_t>(tiles) + 1);
+    EXPECT_EQ(backlight->getChildrenCount(), static_cast<size_t>(tiles));
+    EXPECT_TRUE(backlight->isVisible()) << "the backlight option was on";
+    screen->setBackLightScreen(false);
+    EXPECT_FALSE(backlight->isVisible());
+
+    Node* road = screen->getRoadLayer();
+    EXPECT_FLOAT_EQ(road->getContentSize().width, 501 * kScale);
+    EXPECT_FLOAT_EQ(road->getContentSize().height, 816);
+    EXPECT_FLOAT_EQ(road->getPositionX(), -131 * kScale);
+    EXPECT_FLOAT_EQ(road->getPositionY(), 0);
+    EXPECT_EQ(screen->getCarPosition(), 1);
+
+    UI_ControlPad* pad = screen->getControlPad();
+    EXPECT_FLOAT_EQ(pad->getPositionX(), (239 * kScale - pad->getContentSize().width) / 2);
+    EXPECT_FLOAT_EQ(pad->getPositionY(), 4 * kScale);
+
+    // The player's car: centred on the dial's bottom, above the pad's base line and below every row-3 car.
+    Sprite* car = screen->getPlayerCar();
+    ASSERT_TRUE(shows(car, "player_car.png"));
+    EXPECT_FLOAT_EQ(car->getPositionX(), 239 * kScale / 2);
+    EXPECT_EQ(car->getAnchorPoint(), engine::Vec2(0.5f, 0));
+    EXPECT_GT(car->getPositionY(), pad->getPositionY());
+    const float carTop = car->getPositionY() + car->getContentSize().height;
+    EXPECT_LE(carTop, 46 * kScale + 48) << "the row-3 pictures leave their lowest 48 pixels to it";
+}
+
+TEST_F(UI_PlayScreenTest, TheStartSequenceRunsThreeSecondsThenTheChainsBegin) {
+    UI_PlayScreen* screen = startRun();
+    const double built = harness->seconds();
+    Node* road = screen->getRoadLayer();
+    auto* lamp = dynamic_cast<Sprite*>(road->getChildByName("signalLamp"));
+    auto* ready = dynamic_cast<Sprite*>(road->getChildByName("signalReady"));
+    auto* countdown = dynamic_cast<Sprite*>(road->getChildByName("signalCountdown"));
+    auto* start = dynamic_cast<Sprite*>(road->getChildByName("signalStart"));
+    auto* sweep = dynamic_cast<Sprite*>(screen->getControlPad()->getChildByName("gaugeSweep"));
+    ASSERT_TRUE(lamp && ready && countdown && start && sweep);
+    EXPECT_FLOAT_EQ(lamp->getPositionX(), (501 * kScale - lamp->getContentSize().width) / 2);
+    EXPECT_FLOAT_EQ(lamp->getPositionY(), 110 * kScale);
+    EXPECT_FLOAT_EQ(countdown->getPositionX(), 501 * kScale / 2);
+    EXPECT_EQ(countdown->getAnchorPoint(), engine::Vec2(0.5f, 0));
+    EXPECT_FLOAT_EQ(sweep->getPositionX(), 10 * kScale);
+
+    struct Moment {
+        double at;
+        const char* lamp;
+        bool ready;
+        const char* countdown; // null: hidden
+        bool start;
+    };
+    const Moment moments[] = {
+        {0.25, "signal_lamp_0.png", true, "dot.png", false},
+        {0.75, "signal_lamp_0.png", false, "dot.png", false},
+        {1.25, "signal_lamp_1.png", false, "signal_3.png", false},
+        {1.75, "signal_lamp_2.png", false, "signal_2.png", false},
+        {2.25, "signal_lamp_3.png", false, "signal_1.png", false},
+        {2.75, "signal_lamp_3.png", false, nullptr, true},
+    };
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.at);
+        harness->stepSeconds(built + m.at - harness->seconds());
+        EXPECT_TRUE(shows(lamp, m.lamp));
+        EXPECT_EQ(ready->isVisible(), m.ready);
+        EXPECT_EQ(countdown->isVisible(), m.countdown != nullptr);
+        if (m.countdown) {
+            EXPECT_TRUE(shows(countdown, m.countdown));
+        }
+        EXPECT_EQ(start->isVisible(), m.start);
+        EXPECT_FALSE(screen->isStarted());
+    }
+    EXPECT_FALSE(screen->getControlPad()->getSpeedAtlas()->isVisible());
+    screen->selectorLeftButton(nullptr);
+    EXPECT_EQ(screen->getCarPosition(), 1) << "no steering before the start";
+
+    harness->stepSeconds(built + 3.0 - harness->seconds());
+    EXPECT_TRUE(screen->isStarted());
+    for (const char* name : {"signalLamp", "signalReady", "signalCountdown", "signalStart"})
+        EXPECT_EQ(road->getChildByName(name), nullptr) << name;
+    EXPECT_EQ(screen->getControlPad()->getChildByName("gaugeSweep"), nullptr);
+    EXPECT_TRUE(screen->getControlPad()->getSpeedAtlas()->isVisible());
+    EXPECT_TRUE(screen->getControlPad()->getDistanceAtlas()->isVisible());
+    EXPECT_FLOAT_EQ(g_config->getCurrentSpeed(), 20) << "the first speed step runs at once";
+    EXPECT_EQ(screen->getTrafficTicks(), 1) << "so does the first traffic tick";
+
+    std::vector<double> beeps;
+    bool music = false;
+    for (const engine::AudioCall& call : harness->audioCalls()) {
+        if (call.operation == "playEffect" && call.path.find("fx_signal.mp3") != std::string::npos)
+            beeps.push_back(call.seconds - built);
+        music = music || (call.operation == "playBackgroundMusic" &&
+                          call.path.find("bgm_game_0.mp3") != std::string::npos && call.loop);
+    }
+    ASSERT_EQ(beeps.size(), 4u);
+    for (size_t i = 0; i < beeps.size(); ++i)
+        EXPECT_NEAR(beeps[i], 1.0 + 0.5 * static_cast<double>(i), 1e-6);
+    EXPECT_TRUE(music) << "the game music at the default sound level";
+}
+
+// A regression guard for the order of the chain: each step waits for the delay of the speed it found.
+TEST_F(UI_PlayScreenTest, TheSpeedStepsFollowTheScheduleFromTheStartAndEndAt200) {
+    startedRun();
+    const double started = harness->seconds();
+    struct Step {
+        double at;
+        float speed;
+    };
+    std::vector<Step> steps = {{0, g_config->getCurrentSpeed()}};
+    while (harness->seconds() - started < 45) {
+        drive(1.0 / 60);
+        ASSERT_EQ(harness->uiStatus(), UI_STATUS_PLAY);
+        if (g_config->getCurrentSpeed() != steps.back().speed)
+            steps.push_back({harness->seconds() - started, g_config->getCurrentSpeed()});
+    }
+    const Step expected[] = {{0, 20},     {2.5, 40},    {5.0, 60},    {7.5, 80},   {10.0, 100},
+                             {12.5, 120}, {15.0, 140},  {17.5, 160},  {22.5, 180}, {30.0, 200}};
+    ASSERT_EQ(steps.size(), std::size(expected)) << "no step after 200 km/h";
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(steps[i].at, expected[i].at, 1e-3);
+        EXPECT_FLOAT_EQ(steps[i].speed, expected[i].speed);
+    }
+}
+
+TEST_F(UI_PlayScreenTest, TheTickIntervalFollowsTheSpeed) {
+    g_config->setCurrentSpeed(200); // the speed steps end at once
+    UI_PlayScreen* screen = startedRun();
+    struct Case {
+        float speed;
+        float interval;
+    };
+    const Case cases[] = {{20, 0.5f},   {40, 0.45f},  {60, 0.4f},   {80, 0.35f},  {100, 0.3f},  {120, 0.25f},
+                          {140, 0.2f},  {160, 0.18f}, {180, 0.16f}, {200, 0.14f}, {30, 0.375f}, {0, 0.375f},
+                          {199.9f, 0.375f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        g_config->setCurrentSpeed(c.speed);
+        // The tick that sees the speed schedules the next one.
+        long ticks = screen->getTrafficTicks();
+        while (screen->getTrafficTicks() == ticks)
+            drive(1.0 / 60);
+        ticks = screen->getTrafficTicks();
+        int frames = 0;
+        while (screen->getTrafficTicks() == ticks) {
+            drive(1.0 / 60);
+            ++frames;
+        }
+        EXPECT_EQ(frames, static_cast<int>(std::ceil(c.interval * 60 - 1e-3)));
+        ASSERT_EQ(harness->uiStatus(), UI_STATUS_PLAY);
+    }
+}
+
+TEST_F(UI_PlayScreenTest, TheChanceOfANewCarFollowsSpeedModeAndDistance) {
+    struct Case {
+        int mode;
+        float speed, distance, advent, crazy;
+    };
+    const Case cases[] = {
+        {0, 20, 0, 50, 2},      {1, 20, 0, 53, 4},    {2, 20, 0, 60, 8},       {0, 100, 0, 50, 2},
+        {0, 120, 0, 40, 2},     {0, 160, 0, 40, 2},   {0, 180, 0, 35, 2},      {2, 200, 10, 53, 12},
+        {0, 0, 0, 50, 2},       {0, 150, 0, 50, 2},   {2, 200, 100, 90, 48},   {1, 40, 250, 90, 90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", " << c.speed << " km/h, " << c.distance << " km");
+        setMode(c.mode);
+        setRoad(c.speed, c.distance);
+        EXPECT_FLOAT_EQ(UI_PlayScreen::getAdventProbability(), c.advent);
+        EXPECT_FLOAT_EQ(UI_PlayScreen::getCrazyProbability(), c.crazy);
+    }
+
+    // The spawn step draws with that chance: on an empty road, about half the steps at 20 km/h in easy
+    // mode make a car, and 53 % in hard mode at 200 km/h and 10 km.
+    UI_PlayScreen* screen = startRun();
+    struct Draws {
+        int mode;
+        float speed, distance;
+        int expected;
+    };
+    for (const Draws& d : {Draws{0, 20, 0, 500}, Draws{2, 200, 10, 530}}) {
+        setMode(d.mode);
+        setRoad(d.speed, d.distance);
+        int cars = 0;
+        for (int i = 0; i < 1000; ++i) {
+            screen->runSpawnStep();
+            cars += static_cast<int>(screen->getCars().size());
+            ASSERT_LE(screen->getCars().size(), 1u);
+            if (!screen->getCars().empty()) {
+                EXPECT_EQ(screen->getCars().front()->getCurrentRow(), 0);
+            }
+            clearRoad();
+        }
+        EXPECT_NEAR(cars, d.expected, 45);
+    }
+}
+
+TEST_F(UI_PlayScreenTest, NoNewCarComesWhileANoticeIsPendingOrRowZeroIsFull) {
+    UI_PlayScreen* screen = startRun();
+    setMode(2);
+    setRoad(20, 100); // a chance of 90 %
+    screen->addCarAt(0, 0, false);
+    screen->addCarAt(2, 0, false);
+    for (int i = 0; i < 50; ++i)
+        screen->runSpawnStep();
+    EXPECT_EQ(screen->getCars().size(), 2u) << "two cars in row 0 already";
+
+    clearRoad();
+    g_config->setDistance(5); // a level-up for a player at level 1
+    screen->setNoticeLevelup();
+    ASSERT_TRUE(screen->isLevelUpPending());
+    for (int i = 0; i < 50; ++i)
+        screen->runSpawnStep();
+    EXPECT_TRUE(screen->getCars().empty());
+}
+
+TEST_F(UI_PlayScreenTest, LaneChangesFollowTheModeTheCarAndItsRow) {
+    UI_PlayScreen* screen = startRun();
+    struct Case {
+        const char* name;
+        int mode;
+        bool crazy;
+        int row;
+        float distance;
+        float chance;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"easy: an ordinary car never", 0, false, 0, 0, 0, false},
+        {"easy: a crazy car in row 1", 0, true, 1, 0, 20, true},
+        {"easy: a crazy car at 10 km", 0, true, 0, 10, 25, true},
+        {"easy: a crazy car, capped", 0, true, 0, 500, 70, true},
+        {"easy: not a crazy car in row 2", 0, true, 2, 0, 20, false},
+        {"normal: an ordinary car in row 1", 1, false, 1, 10, 20, true},
+        {"normal: not in row 2", 1, false, 2, 10, 20, false},
+        {"normal: not a crazy car in row 2", 1, true, 2, 10, 40, false},
+        {"hard: a crazy car in row 2", 2, true, 2, 0, 45, true},
+        {"hard: not an ordinary car in row 2", 2, false, 2, 0, 25, false},
+        {"hard: nobody in row 3", 2, true, 3, 0, 45, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setMode(c.mode);
+        setRoad(20, c.distance);
+        clearRoad();
+        ObjCar* car = screen->addCarAt(1, c.row, c.crazy);
+        EXPECT_FLOAT_EQ(UI_PlayScreen::getChangeLaneProbability(*car), c.chance);
+        bool changed = false;
+        for (int pass = 0; pass < 200 && !changed; ++pass) {
+            screen->runLaneChangePass();
+            changed = car->getCurrentCol() != 1;
+        }
+        EXPECT_EQ(changed, c.changes);
+        EXPECT_EQ(car->getCurrentRow(), c.row) << "a lane change keeps the row";
+        if (changed) {
+            EXPECT_TRUE(car->getCurrentCol() == 0 || car->getCurrentCol() == 2);
+        }
+    }
+}
+
+TEST_F(UI_PlayScreenTest, ALaneChangePassMovesOneCarAtMostAndNeverIntoATakenCell) {
+    UI_PlayScreen* screen = startRun();
+    setMode(2);
+    setRoad(20, 200); // every car at the capped 70 %
+    int passesWithAChange = 0;
+    for (int pass = 0; pass < 100; ++pass) {
+        clearRoad();
+        ObjCar* far = screen->addCarAt(0, 0, true);
+        ObjCar* near = screen->addCarAt(2, 1, true);
+        screen->runLaneChangePass();
+        const int changes = (far->getCurrentCol() != 0) + (near->getCurrentCol() != 2);
+        EXPECT_LE(changes, 1);
+        passesWithAChange += changes;
+    }
+    EXPECT_GT(passesWithAChange, 70) << "the older car gets its turn when the newer one draws no change";
+
+    // From lanes 0 and 2 a car can only go to the centre; a taken centre cell keeps it where it is. (In easy
+    // mode the ordinary car in the centre stays put itself.)
+    setMode(0);
+    clearRoad();
+    screen->addCarAt(1, 1, false);
+    ObjCar* left = screen->addCarAt(0, 1, true);
+    for (int pass = 0; pass < 50; ++pass)
+        screen->runLaneChangePass();
+    EXPECT_EQ(left->getCurrentCol(), 0);
+}
+
+TEST_F(UI_PlayScreenTest, TheMovePassSeesTheGridAsItHasLeftItSoFar) {
+    UI_PlayScreen* screen = startedRun();
+    struct Case {
+        const char* name;
+        std::vector<Cell> before; // oldest first
+        int playerLane;
+        std::vector<Cell> after;
+        bool crash;
+    };
+    const Case cases[] = {
+        {"two cars in row 2 block the row-1 car", {{0, 2}, {2, 2}, {1, 1}}, 1, {{0, 3}, {2, 3}, {1, 1}}, false},
+        {"a newer row-1 car waits behind a row-2 car", {{1, 2}, {1, 1}}, 0, {{1, 3}, {1, 1}}, false},
+        {"an older row-1 car follows a newer row-2 car", {{1, 1}, {1, 2}}, 0, {{1, 2}, {1, 3}}, false},
+        {"a car leaving row 3 holds its cell to the end", {{0, 3}, {0, 2}}, 1, {{0, -1}, {0, 2}}, false},
+        {"row 3 in another lane leaves", {{2, 3}, {1, 0}}, 1, {{2, -1}, {1, 1}}, false},
+        {"row 3 in the player's lane crashes, the pass goes on", {{1, 3}, {0, 1}, {2, 3}}, 1,
+         {{1, 3}, {0, 2}, {2, -1}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearRoad();
+        while (screen->getCarPosition() != c.playerLane)
+            screen->getCarPosition() < c.playerLane ? screen->selectorRightButton(nullptr)
+                                                    : screen->selectorLeftButton(nullptr);
+        std::vector<engine::RefPtr<ObjCar>> cars; // kept, to look at the cars that leave
+        for (const Cell& cell : c.before)
+            cars.emplace_back(screen->addCarAt(cell.lane, cell.row, false));
+
+        screen->runMovePass();
+        size_t left = 0;
+        for (size_t i = 0; i < cars.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Cell& expected = c.after[i];
+            const bool onRoad = std::find(screen->getCars().begin(), screen->getCars().end(), cars[i].get()) !=
+                                screen->getCars().end();
+            if (expected.row < 0) {
+                EXPECT_FALSE(onRoad);
+                EXPECT_EQ(cars[i]->getParent(), nullptr) << "off the road layer too";
+                ++left;
+                continue;
+            }
+            ASSERT_TRUE(onRoad);
+            EXPECT_EQ(cars[i]->getCurrentCol(), expected.lane);
+            EXPECT_EQ(cars[i]->getCurrentRow(), expected.row);
+        }
+        EXPECT_EQ(screen->getCars().size(), cars.size() - left);
+        EXPECT_EQ(harness->uiStatus() == UI_STATUS_CRASH, c.crash);
+        if (c.crash) {
+            EXPECT_EQ(screen->getCrashedCar(), cars[0].get());
+        }
+    }
+}
+
+TEST_F(UI_PlayScreenTest, SteeringSlidesTheRoadUnderTheCarAndStopsAtTheEdges) {
+    UI_PlayScreen* screen = startedRun();
+    Node* road = screen->getRoadLayer();
+    const engine::Vec2 car = screen->getPlayerCar()->getPosition();
+    struct Case {
+        bool left;
+        int lane; // after
+        float roadX;
+    };
+    const Case cases[] = {{true, 0, -11}, {true, 0, -11}, {false, 1, -131}, {false, 2, -251},
+                          {false, 2, -251}, {true, 1, -131}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.left ? "left" : "right") << " to " << c.lane);
+        c.left ? harness->scene()->selectorLeftButton(nullptr) : harness->scene()->selectorRightButton(nullptr);
+        EXPECT_EQ(screen->getCarPosition(), c.lane);
+        EXPECT_FLOAT_EQ(road->getPositionX(), c.roadX * kScale);
+        EXPECT_EQ(screen->getPlayerCar()->getPosition(), car) << "the player's car stays put";
+    }
+
+    // While a notice has the empty road, the buttons do nothing.
+    clearRoad();
+    g_config->setDistance(5);
+    screen->setNoticeLevelup();
+    ASSERT_TRUE(screen->isNoticeOnRoad());
+    harness->scene()->selectorLeftButton(nullptr);
+    EXPECT_EQ(screen->getCarPosition(), 1);
+    // With cars still on the road the notice waits, and steering goes on.
+    screen->addCarAt(0, 0, false);
+    harness->scene()->selectorLeftButton(nullptr);
+    EXPECT_EQ(screen->getCarPosition(), 0);
+}
+
+TEST_F(UI_PlayScreenTest, ACrashEndsTheTrafficChainWithoutFlippingThePhase) {
+    UI_PlayScreen* screen = startedRun();
+    // Nobody steers: the first car to reach row 3 in the centre lane crashes.
+    ASSERT_TRUE(harness->stepUntil([this] { return harness->uiStatus() == UI_STATUS_CRASH; }, 60));
+    ASSERT_NE(screen->getCrashedCar(), nullptr);
+    EXPECT_EQ(screen->getCrashedCar()->getCurrentRow(), 3);
+    EXPECT_EQ(screen->getCrashedCar()->getCurrentCol(), 1);
+    const bool phase = UI_PlayScreen::getTickPhase();
+    const long ticks = screen->getTrafficTicks();
+    const float speed = g_config->getCurrentSpeed();
+    const float distance = g_config->getDistance();
+    harness->stepSeconds(1.5);
+    EXPECT_EQ(screen->getTrafficTicks(), ticks);
+    EXPECT_EQ(UI_PlayScreen::getTickPhase(), phase);
+    EXPECT_FLOAT_EQ(g_config->getCurrentSpeed(), speed);
+    EXPECT_FLOAT_EQ(g_config->getDistance(), distance);
+    const int lane = screen->getCarPosition();
+    harness->scene()->selectorRightButton(nullptr);
+    harness->scene()->selectorLeftButton(nullptr);
+    EXPECT_EQ(screen->getCarPosition(), lane) << "the watch buttons rest during a crash";
+
+    // Without a continue item the result comes 2 s after the crash, and the play screen goes.
+    harness->stepSeconds(0.6);
+    EXPECT_EQ(watch()->getUiPlayScreen(), nullptr);
+    EXPECT_NE(watch()->getUiRankingScreen(), nullptr);
+}
+
+TEST_F(UI_PlayScreenTest, TicksAlternateTheirPassesAndANewRunKeepsThePhase) {
+    UI_PlayScreen* screen = startedRun();
+    bool phase = UI_PlayScreen::getTickPhase();
+    for (int i = 0; i < 10; ++i) {
+        const long ticks = screen->getTrafficTicks();
+        while (screen->getTrafficTicks() == ticks)
+            drive(1.0 / 60);
+        EXPECT_NE(UI_PlayScreen::getTickPhase(), phase);
+        phase = UI_PlayScreen::getTickPhase();
+    }
+    watch()->showRankingScreen();
+    EXPECT_EQ(UI_PlayScreen::getTickPhase(), phase) << "the phase belongs to the process, not the run";
+}
+
+TEST_F(UI_PlayScreenTest, DistanceGrowsEverySecondAndEvery5KmChangesStyleAndCarType) {
+    g_config->setCurrentSpeed(200);
+    UI_PlayScreen* screen = startedRun();
+    const float before = g_config->getDistance();
+    drive(10);
+    EXPECT_NEAR(g_config->getDistance() - before, 10 * 200 * 0.277778f / 1000, 1e-5);
+
+    // Across the 5-km marks: style 0..7 and back to 0 after 40 km, car type 0, 1, 0, ...
+    g_config->setCurrentSpeed(0);
+    for (int mark = 1; mark <= 9; ++mark) {
+        SCOPED_TRACE(mark);
+        g_config->setDistance(5.0f * static_cast<float>(mark) - 0.5f);
+        screen->selectorCheckDistance();
+        EXPECT_EQ(screen->getLineStyle(), (mark - 1) % 8);
+        g_config->setDistance(5.0f * static_cast<float>(mark) + 0.25f);
+        screen->selectorCheckDistance();
+        screen->selectorCheckDistance();
+        EXPECT_EQ(screen->getLineStyleKm(), 5 * mark);
+        EXPECT_EQ(screen->getLineStyle(), mark % 8) << "one change per mark";
+        EXPECT_EQ(screen->getCarType(), mark % 2);
+    }
+    screen->addCarAt(0, 0, false);
+    EXPECT_EQ(screen->getCars().back()->getCarType(), 1) << "new cars take the current design";
+}
+
+TEST_F(UI_PlayScreenTest, LevelsRiseOncePerNew5KmMarkBeyondTheLevelReached) {
+    struct Check {
+        float distance;
+        long level; // after the check
+    };
+    struct Case {
+        int mode;
+        long startLevel;
+        std::vector<Check> checks;
+    };
+    const Case cases[] = {
+        {1, 1, {{4.9f, 1}, {5, 2}, {7, 2}, {10, 3}, {15, 4}}},
+        {2, 5, {{5, 5}, {20, 5}, {24.9f, 5}, {25, 6}, {30, 7}, {30, 7}}},
+        {0, 98, {{495, 99}, {495, 99}}},
+        {1, 99, {{490, 99}, {495, 99}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " from level " << c.startLevel);
+        if (play())
+            watch()->showRankingScreen();
+        UI_PlayScreen* screen = startRun();
+        setMode(c.mode);
+        for (int mode = 0; mode < 3; ++mode)
+            g_user->setLevel(mode, c.startLevel);
+        long level = c.startLevel;
+        for (const Check& check : c.checks) {
+            SCOPED_TRACE(check.distance);
+            g_config->setDistance(check.distance);
+            screen->setNoticeLevelup();
+            EXPECT_EQ(g_user->getLevel(c.mode), check.level);
+            for (int mode = 0; mode < 3; ++mode) {
+                if (mode != c.mode) {
+                    EXPECT_EQ(g_user->getLevel(mode), c.startLevel) << "levels are per mode";
+                }
+            }
+            if (check.level != level) {
+                EXPECT_TRUE(screen->isLevelUpPending());
+                char text[8];
+                std::snprintf(text, sizeof text, "%02ld", check.level);
+                EXPECT_EQ(screen->getControlPad()->getLevelAtlas()->getString(), text);
+            }
+            level = check.level;
+        }
+        EXPECT_EQ(screen->isLevelUpPending(), level != c.startLevel);
+    }
+}
+
+TEST_F(UI_PlayScreenTest, TheLevelUpNoticeWinsOverTheDistanceNoticeAndCrossesTheEmptyRoad) {
+    UI_PlayScreen* screen = startedRun();
+    clearRoad();
+    g_user->setLevel(g_option->getMode(), 1);
+    g_config->setDistance(5);
+    screen->setNoticeLevelup();
+    screen->setNotice();
+    EXPECT_TRUE(screen->isLevelUpPending());
+    EXPECT_FALSE(screen->isNoticePending()) << "the great notice of 5 km is dropped";
+
+    const int clicks = countEffects("fx_select_cursor.mp3");
+    ASSERT_TRUE(harness->stepUntil([screen] { return !screen->isLevelUpPending(); }, 10));
+    EXPECT_EQ(countEffects("fx_select_cursor.mp3") - clicks, 4) << "appearing, then three steps down";
+    EXPECT_EQ(screen->getNoticeLevelUp(), nullptr);
+    EXPECT_EQ(screen->getCarPosition(), 1);
+    EXPECT_FALSE(screen->isNoticePending()) << "the 5-km notice never comes";
+
+    g_config->setDistance(10);
+    screen->setNotice();
+    EXPECT_TRUE(screen->isNoticePending()) << "the 10-km notice is the next one";
+}
+
+// The run 10 s after its start, drawn with the generated artwork, kept beside the watch screenshots (build
+// folder/screenshots) for a person to look at.
+TEST_F(UI_PlayScreenTest, TheRunAtTenSecondsIsDrawnWithTheGeneratedArtwork) {
+    namespace fs = std::filesystem;
+    const fs::path resources = rovix::test::resourceDir();
+    if (!fs::exists(resources / "Textures/image_00.plist"))
+        GTEST_SKIP() << "the generated resource tree " << resources << " has no sprite sheets";
+    const fs::path shots = fs::absolute(resources).parent_path() / "screenshots";
+    fs::create_directories(shots);
+    startRun();
+    drive(10);
+    ASSERT_EQ(harness->uiStatus(), UI_STATUS_PLAY);
+    engine::Director::getInstance()->mainLoop(GameHarness::kFrame, true);
+    const fs::path shot = shots / "run_10s.png";
+    ASSERT_TRUE(harness->view().saveScreenshot(shot.string())) << shot;
+    EXPECT_GT(fs::file_size(shot), 10000u) << "a drawn window, not an empty picture";
+}
+
+} // namespace
