@@ -29,8 +29,7 @@ namespace {
 constexpr float kRoadWidth = 501;
 constexpr float kRoadX = (239 - kRoadWidth) / 2; // -131: the centre lane under the player's car
 constexpr float kLaneStep = 100 + 20;            // the row-3 lanes lie this far apart
-constexpr float kTileWidth = 200;                // design units
-constexpr float kTileHeight = 816;               // design units; also the road layer's height
+constexpr float kRoadHeight = 816;               // design units: the backdrop's height
 constexpr float kPadY = 4;
 constexpr float kSignalLampY = 110;
 constexpr float kSignalTextY = 80;
@@ -120,7 +119,7 @@ void UI_PlayScreen::initObject(UI_Watch* /*watch*/) {
         g_gameScene->setUiStatus(UI_STATUS_PLAY);
     _cars.clear();
 
-    buildBackdrop();
+    buildBackdrop(watchMiddleWidth());
     buildRoadLayer();
     reflashSideLineSpeed();
     buildControlPad();
@@ -132,44 +131,10 @@ void UI_PlayScreen::initObject(UI_Watch* /*watch*/) {
 
 // Layout ----------------------------------------------------------------------------------------------
 
-void UI_PlayScreen::buildBackdrop() {
-    const UI_Watch* watch = g_gameScene ? g_gameScene->getUiWatch() : nullptr;
-    const float middleWidth = watch ? watch->getMiddleWidth() : 0;
-    const int tiles = static_cast<int>((middleWidth + 1320) / kTileWidth + 2);
-    auto tiledLayer = [tiles](const char* tile) {
-        Sprite* layer = Sprite::createWithSpriteFrameName("dot.png");
-        for (int i = 0; i < tiles; ++i) {
-            Sprite* piece = Sprite::createWithSpriteFrameName(tile);
-            piece->setAnchorPoint({0, 0});
-            piece->setPosition(kTileWidth * static_cast<float>(i), 0);
-            layer->addChild(piece);
-        }
-        layer->setContentSize({kTileWidth * static_cast<float>(tiles), kTileHeight});
-        return layer;
-    };
-    _backdrop = tiledLayer("bg_normal.png");
-    _backdrop->setName("backdrop");
-    _backdrop->setAnchorPoint({0.5f, 0});
-    _backLightLayer = tiledLayer("bg_backlight.png");
-    _backLightLayer->setName("backlight");
-    _backLightLayer->setAnchorPoint({0, 0});
-    _backLightLayer->setPosition(0, 0);
-    _backdrop->addChild(_backLightLayer);
-    addChild(_backdrop);
-    initDialScreen(); // content size, and the backlight option
-    _backdrop->setPosition(getContentSize().width / 2, 0);
-}
-
-void UI_PlayScreen::setBackLightScreen(bool on) {
-    UI_DialScreen::setBackLightScreen(on);
-    if (_backLightLayer)
-        _backLightLayer->setVisible(on);
-}
-
 void UI_PlayScreen::buildRoadLayer() {
     _roadLayer = Node::create();
     _roadLayer->setName("roadLayer");
-    _roadLayer->setContentSize({kRoadWidth * g_fExScale, kTileHeight});
+    _roadLayer->setContentSize({kRoadWidth * g_fExScale, kRoadHeight});
     _roadLayer->setAnchorPoint({0, 0});
     placeRoadLayer();
     addChild(_roadLayer);

@@ -20,7 +20,8 @@ class UI_Watch;
 // The run in the dial. After a 3-second start sequence three chains run on the screen's own action list:
 // the traffic tick (lane changes and moves of the oncoming cars, new cars, the crash), the speed step and
 // the distance update once a second. The player's car stays at the bottom centre; steering slides the
-// road layer, with every car on it, one lane sideways under it.
+// road layer, with every car on it, one lane sideways under it. The backdrop and its backlight layer are
+// the dial screen's.
 class UI_PlayScreen : public UI_DialScreen {
 public:
     static constexpr int kLanes = 3;
@@ -43,7 +44,6 @@ public:
     void selectorRightButton(engine::Node* sender);
     // The player's lane, 0..2.
     int getCarPosition() const { return _playerLane; }
-    void setBackLightScreen(bool on) override;
 
     // The start sequence's end: music, the read-outs, then the three chains.
     void selectorFinishedStartAnimation();
@@ -113,7 +113,6 @@ protected:
 private:
     UI_PlayScreen() = default;
 
-    void buildBackdrop();
     void buildRoadLayer();
     void buildControlPad();
     void buildPlayerCar();
@@ -127,8 +126,6 @@ private:
     int _lineStyleKm = 0;
     unsigned char _carType = 0;
     int _lineStyle = 0;
-    engine::Sprite* _backdrop = nullptr;
-    engine::Sprite* _backLightLayer = nullptr; // child of the backdrop
     UI_ControlPad* _controlPad = nullptr;
     engine::Node* _roadLayer = nullptr;
     engine::Sprite* _signalLamp = nullptr; // the start sprites are children of the road layer

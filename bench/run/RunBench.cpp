@@ -16,6 +16,7 @@
 #include "watch/UI_Watch.h"
 
 #include "engine/Director.h"
+#include "engine/FrameStep.h"
 #include "engine/Log.h"
 
 #include <valgrind/callgrind.h>
@@ -29,8 +30,7 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
-constexpr long kFramesPerMinute = 60 * 60;
+constexpr long kFramesPerMinute = 60 * engine::kFramesPerSecond;
 constexpr long kMeasuredFrames = 10 * kFramesPerMinute;
 constexpr int kRepetitions = 3;
 
@@ -57,14 +57,14 @@ public:
         g_config->setCurrentSpeed(UI_PlayScreen::kTopSpeed);
         watch->startGame(watch);
         _play = watch->getUiPlayScreen();
-        step(static_cast<long>(UI_PlayScreen::kStartSeconds * 60) + 1);
+        step(engine::framesIn(UI_PlayScreen::kStartSeconds) + 1);
     }
 
     void step(long frames) {
         engine::Director* director = engine::Director::getInstance();
         for (long i = 0; i < frames; ++i) {
             _autoplay->beforeFrame(_frames++);
-            director->mainLoop(kFrame, false);
+            director->mainLoop(engine::kFrameSeconds, false);
             _carFrames += crashed() ? 0 : _play->getCars().size();
             ++_countedFrames;
         }
@@ -72,7 +72,8 @@ public:
 
     // Cars on the road, on average over the frames stepped since the last call.
     double averageCars() {
-        const double average = _countedFrames ? static_cast<double>(_carFrames) / static_cast<double>(_countedFrames) : 0;
+        const double average =
+            _countedFrames ? static_cast<double>(_carFrames) / static_cast<double>(_countedFrames) : 0;
         _carFrames = 0;
         _countedFrames = 0;
         return average;
@@ -119,14 +120,15 @@ int runTimed() {
     for (int i = 0; i < kRepetitions; ++i) {
         BenchRun run;
         const RunResult result = run.measure(kMeasuredFrames);
-        const double simulated = static_cast<double>(kMeasuredFrames) / 60;
+        const double simulated = static_cast<double>(kMeasuredFrames) / engine::kFramesPerSecond;
         rates.push_back(simulated / result.wallSeconds);
         crashed = crashed || result.crashed;
-        std::printf("run %d: %.0f simulated s in %.3f wall s = %.0f sim-s/wall-s; %ld ticks, %.2f km, %.1f cars on "
-                    "average%s\n",
-                    i + 1, simulated, result.wallSeconds, rates.back(), result.ticks,
-                    static_cast<double>(result.distance), result.averageCars,
-                    result.crashed ? ", CRASHED (the bot failed)" : "");
+        std::printf(
+            "run %d: %.0f simulated s in %.3f wall s = %.0f sim-s/wall-s; %ld ticks, %.2f km, %.1f cars on "
+            "average%s\n",
+            i + 1, simulated, result.wallSeconds, rates.back(), result.ticks,
+            static_cast<double>(result.distance), result.averageCars,
+            result.crashed ? ", CRASHED (the bot failed)" : "");
     }
     std::sort(rates.begin(), rates.end());
     std::printf("simulated seconds per wall second, 10 minutes at 200 km/h: best %.0f, median %.0f "
@@ -138,7 +140,7 @@ int runTimed() {
 int runUnderCallgrind(long frames) {
     BenchRun run;
     // Ten seconds at speed fill the road before the counted frames.
-    run.step(10 * 60);
+    run.step(engine::framesIn(10));
     run.averageCars();
     CALLGRIND_START_INSTRUMENTATION;
     run.step(frames);

@@ -22,12 +22,9 @@ TEST_F(ConfigTest, TheModeSetsTheTuningAndLeavesSpeedAndDistance) {
         float probability;
     };
     const Case cases[] = {
-        {"easy", 0, false, 0},
-        {"normal", 1, true, 15},
-        {"hard", 2, true, 25},
-        {"below the modes keeps hard's", -1, true, 25},
-        {"easy again", 0, false, 0},
-        {"above the modes keeps easy's", 3, false, 0},
+        {"easy", 0, false, 0},       {"normal", 1, true, 15},
+        {"hard", 2, true, 25},       {"below the modes keeps hard's", -1, true, 25},
+        {"easy again", 0, false, 0}, {"above the modes keeps easy's", 3, false, 0},
     };
     g_config->setCurrentSpeed(120);
     g_config->setDistance(3.5f);

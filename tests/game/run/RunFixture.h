@@ -8,6 +8,8 @@
 #include "screens/Option.h"
 #include "watch/UI_Watch.h"
 
+#include "engine/FrameStep.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -71,8 +73,8 @@ protected:
     }
     // Steps frame by frame, steering clear after each.
     void drive(double seconds) {
-        const int frames = static_cast<int>(seconds * 60 + 0.5);
-        for (int i = 0; i < frames; ++i) {
+        const long frames = engine::framesIn(seconds);
+        for (long i = 0; i < frames; ++i) {
             harness->step();
             steerClear();
         }

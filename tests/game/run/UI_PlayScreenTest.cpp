@@ -7,6 +7,7 @@
 #include "widgets/KmAtlas.h"
 
 #include "engine/Director.h"
+#include "engine/FrameStep.h"
 #include "engine/OffscreenView.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
@@ -33,7 +34,8 @@ class UI_PlayScreenTest : public rovix::test::RunFixture {
 protected:
     static bool shows(const Sprite* sprite, const char* frame) {
         return sprite && sprite->getSpriteFrame() &&
-               sprite->getSpriteFrame() == engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
+               sprite->getSpriteFrame() ==
+                   engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
     }
     void clearRoad() const {
         while (!play()->getCars().empty())
@@ -182,8 +184,8 @@ TEST_F(UI_PlayScreenTest, TheSpeedStepsFollowTheScheduleFromTheStartAndEndAt200)
         if (g_config->getCurrentSpeed() != steps.back().speed)
             steps.push_back({harness->seconds() - started, g_config->getCurrentSpeed()});
     }
-    const Step expected[] = {{0, 20},     {2.5, 40},    {5.0, 60},    {7.5, 80},   {10.0, 100},
-                             {12.5, 120}, {15.0, 140},  {17.5, 160},  {22.5, 180}, {30.0, 200}};
+    const Step expected[] = {{0, 20},     {2.5, 40},   {5.0, 60},   {7.5, 80},   {10.0, 100},
+                             {12.5, 120}, {15.0, 140}, {17.5, 160}, {22.5, 180}, {30.0, 200}};
     ASSERT_EQ(steps.size(), std::size(expected)) << "no step after 200 km/h";
     for (size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(i);
@@ -199,9 +201,9 @@ TEST_F(UI_PlayScreenTest, TheTickIntervalFollowsTheSpeed) {
         float speed;
         float interval;
     };
-    const Case cases[] = {{20, 0.5f},   {40, 0.45f},  {60, 0.4f},   {80, 0.35f},  {100, 0.3f},  {120, 0.25f},
-                          {140, 0.2f},  {160, 0.18f}, {180, 0.16f}, {200, 0.14f}, {30, 0.375f}, {0, 0.375f},
-                          {199.9f, 0.375f}};
+    const Case cases[] = {{20, 0.5f},   {40, 0.45f}, {60, 0.4f},      {80, 0.35f},  {100, 0.3f},
+                          {120, 0.25f}, {140, 0.2f}, {160, 0.18f},    {180, 0.16f}, {200, 0.14f},
+                          {30, 0.375f}, {0, 0.375f}, {199.9f, 0.375f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.speed);
         g_config->setCurrentSpeed(c.speed);
@@ -226,12 +228,13 @@ TEST_F(UI_PlayScreenTest, TheChanceOfANewCarFollowsSpeedModeAndDistance) {
         float speed, distance, advent, crazy;
     };
     const Case cases[] = {
-        {0, 20, 0, 50, 2},      {1, 20, 0, 53, 4},    {2, 20, 0, 60, 8},       {0, 100, 0, 50, 2},
-        {0, 120, 0, 40, 2},     {0, 160, 0, 40, 2},   {0, 180, 0, 35, 2},      {2, 200, 10, 53, 12},
-        {0, 0, 0, 50, 2},       {0, 150, 0, 50, 2},   {2, 200, 100, 90, 48},   {1, 40, 250, 90, 90},
+        {0, 20, 0, 50, 2},  {1, 20, 0, 53, 4},  {2, 20, 0, 60, 8},     {0, 100, 0, 50, 2},
+        {0, 120, 0, 40, 2}, {0, 160, 0, 40, 2}, {0, 180, 0, 35, 2},    {2, 200, 10, 53, 12},
+        {0, 0, 0, 50, 2},   {0, 150, 0, 50, 2}, {2, 200, 100, 90, 48}, {1, 40, 250, 90, 90},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", " << c.speed << " km/h, " << c.distance << " km");
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << c.mode << ", " << c.speed << " km/h, " << c.distance << " km");
         setMode(c.mode);
         setRoad(c.speed, c.distance);
         EXPECT_FLOAT_EQ(UI_PlayScreen::getAdventProbability(), c.advent);
@@ -363,13 +366,20 @@ TEST_F(UI_PlayScreenTest, TheMovePassSeesTheGridAsItHasLeftItSoFar) {
         bool crash;
     };
     const Case cases[] = {
-        {"two cars in row 2 block the row-1 car", {{0, 2}, {2, 2}, {1, 1}}, 1, {{0, 3}, {2, 3}, {1, 1}}, false},
+        {"two cars in row 2 block the row-1 car",
+         {{0, 2}, {2, 2}, {1, 1}},
+         1,
+         {{0, 3}, {2, 3}, {1, 1}},
+         false},
         {"a newer row-1 car waits behind a row-2 car", {{1, 2}, {1, 1}}, 0, {{1, 3}, {1, 1}}, false},
         {"an older row-1 car follows a newer row-2 car", {{1, 1}, {1, 2}}, 0, {{1, 2}, {1, 3}}, false},
         {"a car leaving row 3 holds its cell to the end", {{0, 3}, {0, 2}}, 1, {{0, -1}, {0, 2}}, false},
         {"row 3 in another lane leaves", {{2, 3}, {1, 0}}, 1, {{2, -1}, {1, 1}}, false},
-        {"row 3 in the player's lane crashes, the pass goes on", {{1, 3}, {0, 1}, {2, 3}}, 1,
-         {{1, 3}, {0, 2}, {2, -1}}, true},
+        {"row 3 in the player's lane crashes, the pass goes on",
+         {{1, 3}, {0, 1}, {2, 3}},
+         1,
+         {{1, 3}, {0, 2}, {2, -1}},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -386,8 +396,8 @@ TEST_F(UI_PlayScreenTest, TheMovePassSeesTheGridAsItHasLeftItSoFar) {
         for (size_t i = 0; i < cars.size(); ++i) {
             SCOPED_TRACE(i);
             const Cell& expected = c.after[i];
-            const bool onRoad = std::find(screen->getCars().begin(), screen->getCars().end(), cars[i].get()) !=
-                                screen->getCars().end();
+            const bool onRoad = std::find(screen->getCars().begin(), screen->getCars().end(),
+                                          cars[i].get()) != screen->getCars().end();
             if (expected.row < 0) {
                 EXPECT_FALSE(onRoad);
                 EXPECT_EQ(cars[i]->getParent(), nullptr) << "off the road layer too";
@@ -415,11 +425,12 @@ TEST_F(UI_PlayScreenTest, SteeringSlidesTheRoadUnderTheCarAndStopsAtTheEdges) {
         int lane; // after
         float roadX;
     };
-    const Case cases[] = {{true, 0, -11}, {true, 0, -11}, {false, 1, -131}, {false, 2, -251},
-                          {false, 2, -251}, {true, 1, -131}};
+    const Case cases[] = {{true, 0, -11},   {true, 0, -11},   {false, 1, -131},
+                          {false, 2, -251}, {false, 2, -251}, {true, 1, -131}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.left ? "left" : "right") << " to " << c.lane);
-        c.left ? harness->scene()->selectorLeftButton(nullptr) : harness->scene()->selectorRightButton(nullptr);
+        c.left ? harness->scene()->selectorLeftButton(nullptr)
+               : harness->scene()->selectorRightButton(nullptr);
         EXPECT_EQ(screen->getCarPosition(), c.lane);
         EXPECT_FLOAT_EQ(road->getPositionX(), c.roadX * kScale);
         EXPECT_EQ(screen->getPlayerCar()->getPosition(), car) << "the player's car stays put";
@@ -585,7 +596,7 @@ TEST_F(UI_PlayScreenTest, TheRunAtTenSecondsIsDrawnWithTheGeneratedArtwork) {
     startRun();
     drive(10);
     ASSERT_EQ(harness->uiStatus(), UI_STATUS_PLAY);
-    engine::Director::getInstance()->mainLoop(GameHarness::kFrame, true);
+    engine::Director::getInstance()->mainLoop(engine::kFrameSeconds, true);
     const fs::path shot = shots / "run_10s.png";
     ASSERT_TRUE(harness->view().saveScreenshot(shot.string())) << shot;
     EXPECT_GT(fs::file_size(shot), 10000u) << "a drawn window, not an empty picture";
