@@ -3,6 +3,7 @@
 #include "Catalog.h"
 #include "DeviceSignInEndpoint.h"
 #include "GameRequestEndpoint.h"
+#include "HistoryEndpoint.h"
 #include "HttpBody.h"
 #include "JsonReply.h"
 #include "LeaderboardEndpoint.h"
@@ -74,6 +75,7 @@ private:
     std::unique_ptr<GameRequestEndpoint> _gameRequests;
     std::unique_ptr<DeviceSignInEndpoint> _signIn;
     std::unique_ptr<LeaderboardEndpoint> _leaderboard;
+    std::unique_ptr<HistoryEndpoint> _history;
     std::unique_ptr<HttpServer> _http;
     std::thread _listener;
 };
@@ -90,6 +92,7 @@ void Server::Impl::releaseParts() {
     _gameRequests.reset();
     _signIn.reset();
     _leaderboard.reset();
+    _history.reset();
     _storage.reset();
     _catalog.reset();
 }
@@ -111,6 +114,7 @@ bool Server::Impl::start() {
     _gameRequests = std::make_unique<GameRequestEndpoint>(*_catalog, *_storage);
     _signIn = std::make_unique<DeviceSignInEndpoint>(*_storage);
     _leaderboard = std::make_unique<LeaderboardEndpoint>(*_storage);
+    _history = std::make_unique<HistoryEndpoint>(*_storage);
 
     _http = std::make_unique<HttpServer>();
     route();
@@ -142,7 +146,7 @@ bool Server::Impl::start() {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     running = true;
     _logger.line("serving " + std::to_string(_catalog->size()) + " catalog items on " + _options.host + ":" +
-                 std::to_string(port) + ", database " + _options.dbPath);
+                 std::to_string(port) + ", database " + Storage::describe(_options.dbPath));
     return true;
 }
 
@@ -186,6 +190,13 @@ void Server::Impl::route() {
     });
     _http->Get("/leaderboards", [this](const httplib::Request& request, httplib::Response& response) {
         _leaderboard->page(request, response);
+    });
+    _http->Get("/api/history", [this](const httplib::Request& request, httplib::Response& response) {
+        _history->list(request, response);
+    });
+    _http->Post("/api/restore", [this](const httplib::Request& request, httplib::Response& response,
+                                       const httplib::ContentReader& reader) {
+        _history->restore(request, response, reader);
     });
     _http->Get("/health", [this](const httplib::Request&, httplib::Response& response) {
         if (_storage->isHealthy())

@@ -1,307 +1,59 @@
 #include "Storage.h"
 
-#include <ctime>
+#include "PostgresStorage.h"
+#include "SqliteStorage.h"
+
+#include <libpq-fe.h>
 
 namespace rovix::server {
 
-namespace {
-
-constexpr int kSchemaVersion = 1;
-
-const char* const kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS players (
-    id INTEGER PRIMARY KEY,
-    device_hash TEXT NOT NULL UNIQUE,
-    name TEXT NOT NULL,
-    created_at INTEGER NOT NULL
-);
-CREATE TABLE IF NOT EXISTS tokens (
-    token_hash TEXT PRIMARY KEY,
-    player_id INTEGER NOT NULL REFERENCES players(id),
-    created_at INTEGER NOT NULL
-);
-CREATE INDEX IF NOT EXISTS tokens_by_player ON tokens(player_id);
-CREATE TABLE IF NOT EXISTS game_data (
-    player_id INTEGER PRIMARY KEY REFERENCES players(id),
-    document TEXT NOT NULL,
-    updated_at INTEGER NOT NULL
-);
-CREATE TABLE IF NOT EXISTS best_distances (
-    player_id INTEGER NOT NULL REFERENCES players(id),
-    mode INTEGER NOT NULL,
-    distance REAL NOT NULL,
-    updated_at INTEGER NOT NULL,
-    PRIMARY KEY (player_id, mode)
-);
-CREATE INDEX IF NOT EXISTS best_by_mode ON best_distances(mode, distance DESC, updated_at);
-)sql";
-
-// The writer's commits tell the checkpointer how long the log has grown, instead of checkpointing themselves.
-std::unique_ptr<Database> reportingCommits(std::unique_ptr<Database> writer, Checkpointer& checkpointer) {
-    Database& db = *writer;
-    writer->onCommit([&checkpointer, &db](int logPages) { checkpointer.afterCommit(db, logPages); });
-    return writer;
+std::unique_ptr<Storage> Storage::open(const std::string& database, Logger logger, std::string& error) {
+    if (isPostgresUri(database))
+        return PostgresStorage::open(database, std::move(logger), error);
+    return SqliteStorage::open(database, std::move(logger), error);
 }
 
-std::int64_t now() {
-    return static_cast<std::int64_t>(std::time(nullptr));
+bool Storage::isPostgresUri(const std::string& database) {
+    return database.rfind("postgresql://", 0) == 0 || database.rfind("postgres://", 0) == 0;
 }
 
-bool createSchema(Database& db, std::string& error) {
-    int version = -1;
-    {
-        auto query = db.query("PRAGMA user_version");
-        if (query && query->step())
-            version = static_cast<int>(query->integer(0));
+std::string Storage::describe(const std::string& database) {
+    if (!isPostgresUri(database))
+        return database;
+    // Rebuilt from the URI's parts, so that a password in it, wherever it stands, is not repeated.
+    char* failure = nullptr;
+    PQconninfoOption* options = PQconninfoParse(database.c_str(), &failure);
+    if (!options) {
+        PQfreemem(failure);
+        return "postgresql://(unreadable URI)";
     }
-    if (version < 0) {
-        error = db.lastError();
-        return false;
+    std::string host;
+    std::string port;
+    std::string name;
+    std::string user;
+    for (PQconninfoOption* option = options; option->keyword; ++option) {
+        if (!option->val)
+            continue;
+        const std::string keyword = option->keyword;
+        if (keyword == "host")
+            host = option->val;
+        else if (keyword == "port")
+            port = option->val;
+        else if (keyword == "dbname")
+            name = option->val;
+        else if (keyword == "user")
+            user = option->val;
     }
-    if (version > kSchemaVersion) {
-        error = "made by a newer server (schema " + std::to_string(version) + ")";
-        return false;
-    }
-    const std::string setVersion = "PRAGMA user_version=" + std::to_string(kSchemaVersion);
-    if (!db.exec("BEGIN IMMEDIATE") || !db.exec(kSchema) || !db.exec(setVersion.c_str()) ||
-        !db.exec("COMMIT")) {
-        error = db.lastError();
-        db.exec("ROLLBACK");
-        return false;
-    }
-    return true;
-}
-
-} // namespace
-
-std::unique_ptr<Storage> Storage::open(const std::string& path, Logger logger, std::string& error) {
-    auto writer = Database::open(path, error);
-    if (!writer)
-        return nullptr;
-    std::string reason;
-    if (!createSchema(*writer, reason)) {
-        error = "database " + path + ": " + reason;
-        return nullptr;
-    }
-    auto checkpoints = Database::open(path, error);
-    if (!checkpoints)
-        return nullptr;
-    return std::unique_ptr<Storage>(
-        new Storage(path, std::move(logger), std::move(writer), std::move(checkpoints)));
-}
-
-Storage::Storage(std::string path, Logger logger, std::unique_ptr<Database> writer,
-                 std::unique_ptr<Database> checkpoints)
-    : _logger(std::move(logger)), _readers(std::move(path)), _checkpointer(std::move(checkpoints)),
-      _writer(reportingCommits(std::move(writer), _checkpointer)) {}
-
-ReaderPool::Lease Storage::reader() {
-    std::string error;
-    auto lease = _readers.acquire(error);
-    if (!lease)
-        logFailure("open a reader", error);
-    return lease;
-}
-
-void Storage::logFailure(const char* what, const std::string& reason) const {
-    _logger.line(std::string("storage: cannot ") + what + ": " + reason);
-}
-
-std::optional<Player> Storage::signIn(const std::string& deviceHash, const std::string& name,
-                                      const std::string& tokenHash) {
-    Player player;
-    player.name = name;
-    std::string failure;
-    const bool written = _writer.run([&](Database& db) {
-        const std::int64_t time = now();
-        {
-            auto find = db.query("SELECT id FROM players WHERE device_hash = ?1");
-            if (!find) {
-                failure = db.lastError();
-                return false;
-            }
-            find->bind(1, deviceHash);
-            player.id = find->step() ? find->integer(0) : 0;
-        }
-        if (player.id == 0) {
-            auto insert = db.query(
-                "INSERT INTO players (device_hash, name, created_at) VALUES (?1, ?2, ?3) RETURNING id");
-            if (!insert) {
-                failure = db.lastError();
-                return false;
-            }
-            insert->bind(1, deviceHash);
-            insert->bind(2, name);
-            insert->bind(3, time);
-            player.id = insert->step() ? insert->integer(0) : 0;
-        } else {
-            auto rename = db.query("UPDATE players SET name = ?2 WHERE id = ?1");
-            if (rename) {
-                rename->bind(1, player.id);
-                rename->bind(2, name);
-                rename->step();
-            }
-            if (!rename || rename->failed())
-                player.id = 0;
-        }
-        auto retire = db.query("DELETE FROM tokens WHERE player_id = ?1");
-        auto issue = db.query("INSERT INTO tokens (token_hash, player_id, created_at) VALUES (?1, ?2, ?3)");
-        if (player.id == 0 || !retire || !issue) {
-            failure = db.lastError();
-            return false;
-        }
-        retire->bind(1, player.id);
-        retire->step();
-        issue->bind(1, tokenHash);
-        issue->bind(2, player.id);
-        issue->bind(3, time);
-        issue->step();
-        if (retire->failed() || issue->failed()) {
-            failure = db.lastError();
-            return false;
-        }
-        return true;
-    });
-    if (!written) {
-        logFailure("sign in a device", failure.empty() ? "the commit failed" : failure);
-        return std::nullopt;
-    }
-    return player;
-}
-
-Lookup Storage::playerOfToken(const std::string& tokenHash, Player& player) {
-    auto db = reader();
-    if (!db)
-        return Lookup::Failed;
-    auto query =
-        db->query("SELECT players.id, players.name FROM tokens JOIN players ON players.id = tokens.player_id"
-                  " WHERE tokens.token_hash = ?1");
-    if (!query) {
-        logFailure("look up a token", db->lastError());
-        return Lookup::Failed;
-    }
-    query->bind(1, tokenHash);
-    if (query->step()) {
-        player.id = query->integer(0);
-        player.name = query->text(1);
-        return Lookup::Found;
-    }
-    if (query->failed()) {
-        logFailure("look up a token", db->lastError());
-        return Lookup::Failed;
-    }
-    return Lookup::Missing;
-}
-
-Lookup Storage::loadDocument(std::int64_t playerId, std::string& document) {
-    auto db = reader();
-    if (!db)
-        return Lookup::Failed;
-    auto query = db->query("SELECT document FROM game_data WHERE player_id = ?1");
-    if (!query) {
-        logFailure("load game data", db->lastError());
-        return Lookup::Failed;
-    }
-    query->bind(1, playerId);
-    if (query->step()) {
-        document = query->text(0);
-        return Lookup::Found;
-    }
-    if (query->failed()) {
-        logFailure("load game data", db->lastError());
-        return Lookup::Failed;
-    }
-    return Lookup::Missing;
-}
-
-bool Storage::saveDocument(std::int64_t playerId, const std::string& document) {
-    std::string failure;
-    const bool written = _writer.run([&](Database& db) {
-        auto upsert = db.query("INSERT INTO game_data (player_id, document, updated_at) VALUES (?1, ?2, ?3)"
-                               " ON CONFLICT (player_id) DO UPDATE SET document = excluded.document,"
-                               " updated_at = excluded.updated_at");
-        if (upsert) {
-            upsert->bind(1, playerId);
-            upsert->bind(2, document);
-            upsert->bind(3, now());
-            upsert->step();
-        }
-        if (!upsert || upsert->failed()) {
-            failure = db.lastError();
-            return false;
-        }
-        return true;
-    });
-    if (!written)
-        logFailure("save game data", failure.empty() ? "the commit failed" : failure);
-    return written;
-}
-
-std::optional<double> Storage::recordDistance(std::int64_t playerId, int mode, double distance) {
-    double best = distance;
-    std::string failure;
-    const bool written = _writer.run([&](Database& db) {
-        auto upsert = db.query("INSERT INTO best_distances (player_id, mode, distance, updated_at)"
-                               " VALUES (?1, ?2, ?3, ?4) ON CONFLICT (player_id, mode) DO UPDATE"
-                               " SET distance = excluded.distance, updated_at = excluded.updated_at"
-                               " WHERE excluded.distance > best_distances.distance");
-        auto read = db.query("SELECT distance FROM best_distances WHERE player_id = ?1 AND mode = ?2");
-        if (!upsert || !read) {
-            failure = db.lastError();
-            return false;
-        }
-        upsert->bind(1, playerId);
-        upsert->bind(2, static_cast<std::int64_t>(mode));
-        upsert->bind(3, distance);
-        upsert->bind(4, now());
-        upsert->step();
-        read->bind(1, playerId);
-        read->bind(2, static_cast<std::int64_t>(mode));
-        if (upsert->failed() || !read->step()) {
-            failure = db.lastError();
-            return false;
-        }
-        best = read->real(0);
-        return true;
-    });
-    if (!written) {
-        logFailure("record a distance", failure.empty() ? "the commit failed" : failure);
-        return std::nullopt;
-    }
-    return best;
-}
-
-std::optional<std::vector<LeaderboardEntry>> Storage::topDistances(int mode, int limit) {
-    auto db = reader();
-    if (!db)
-        return std::nullopt;
-    auto query =
-        db->query("SELECT players.name, best_distances.distance FROM best_distances"
-                  " JOIN players ON players.id = best_distances.player_id WHERE best_distances.mode = ?1"
-                  " ORDER BY best_distances.distance DESC, best_distances.updated_at, players.id"
-                  " LIMIT ?2");
-    if (!query) {
-        logFailure("read a leaderboard", db->lastError());
-        return std::nullopt;
-    }
-    query->bind(1, static_cast<std::int64_t>(mode));
-    query->bind(2, static_cast<std::int64_t>(limit));
-    std::vector<LeaderboardEntry> entries;
-    while (query->step())
-        entries.push_back({query->text(0), query->real(1)});
-    if (query->failed()) {
-        logFailure("read a leaderboard", db->lastError());
-        return std::nullopt;
-    }
-    return entries;
-}
-
-bool Storage::isHealthy() {
-    auto db = reader();
-    if (!db)
-        return false;
-    auto query = db->query("SELECT count(*) FROM players");
-    return query && query->step();
+    PQconninfoFree(options);
+    // A host that starts with a slash is the folder of a Unix socket.
+    const bool socketFolder = !host.empty() && host.front() == '/';
+    std::string text = "postgresql://" + (user.empty() ? "" : user + "@") + (socketFolder ? "" : host);
+    if (!port.empty())
+        text += ":" + port;
+    text += "/" + name;
+    if (socketFolder)
+        text += "?host=" + host;
+    return text;
 }
 
 } // namespace rovix::server

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "Checkpointer.h"
 #include "Logger.h"
-#include "ReaderPool.h"
-#include "WriteBatcher.h"
 
 #include <cstdint>
 #include <memory>
@@ -23,44 +20,56 @@ struct LeaderboardEntry {
     double distance = 0;
 };
 
+// A document a save replaced, kept so that it can be made the current one again.
+struct Revision {
+    std::int64_t id = 0;
+    // When this document was saved (seconds since 1970, UTC).
+    std::int64_t savedAt = 0;
+    std::string document;
+};
+
 // Missing and Failed differ: a player without a record is new, while a read that failed says nothing.
 enum class Lookup { Found, Missing, Failed };
 
-// The server's SQLite file: players (found by the hash of their device id), their tokens (hashes only), their
-// game-data documents and their best distance per mode. Every write is committed before its call returns.
+// Where the server keeps players (found by the hash of their device id), their tokens (hashes only), their
+// game-data documents with the last ones they replaced, and their best distance per mode. Every write is
+// committed durably before its call returns, and every call is safe from many threads at once.
 class Storage {
 public:
-    static std::unique_ptr<Storage> open(const std::string& path, Logger logger, std::string& error);
+    // Revisions kept per player; a save past this many drops the oldest.
+    static constexpr int kHistoryLength = 20;
+
+    // A libpq connection URI (postgresql://… or postgres://…) opens PostgreSQL; anything else is the path of
+    // an SQLite file. The schema is created or brought up to date on the way.
+    static std::unique_ptr<Storage> open(const std::string& database, Logger logger, std::string& error);
+    static bool isPostgresUri(const std::string& database);
+    // The database as it may be logged or shown: a URI's password is left out.
+    static std::string describe(const std::string& database);
+
+    virtual ~Storage() = default;
 
     // Finds the device's player or makes one, stores the name given, and replaces the player's token with the
     // new one (so a sign-in retires the token before it).
-    std::optional<Player> signIn(const std::string& deviceHash, const std::string& name,
-                                 const std::string& tokenHash);
-    Lookup playerOfToken(const std::string& tokenHash, Player& player);
+    virtual std::optional<Player> signIn(const std::string& deviceHash, const std::string& name,
+                                         const std::string& tokenHash) = 0;
+    virtual Lookup playerOfToken(const std::string& tokenHash, Player& player) = 0;
 
-    Lookup loadDocument(std::int64_t playerId, std::string& document);
-    bool saveDocument(std::int64_t playerId, const std::string& document);
+    virtual Lookup loadDocument(std::int64_t playerId, std::string& document) = 0;
+    // Replaces the player's document; the one it replaces joins the history unless it is the same text.
+    virtual bool saveDocument(std::int64_t playerId, const std::string& document) = 0;
+
+    // The player's kept revisions, newest first.
+    virtual std::optional<std::vector<Revision>> history(std::int64_t playerId) = 0;
+    // Saves the player's revision as the current document (so the one it replaces is kept in turn) and
+    // answers it. Missing when the player has no revision of that id.
+    virtual Lookup restore(std::int64_t playerId, std::int64_t revisionId, std::string& document) = 0;
 
     // Keeps the better of the stored and the given distance; answers the best now stored.
-    std::optional<double> recordDistance(std::int64_t playerId, int mode, double distance);
+    virtual std::optional<double> recordDistance(std::int64_t playerId, int mode, double distance) = 0;
     // Longest first; ties go to whoever got there first.
-    std::optional<std::vector<LeaderboardEntry>> topDistances(int mode, int limit);
+    virtual std::optional<std::vector<LeaderboardEntry>> topDistances(int mode, int limit) = 0;
 
-    bool isHealthy();
-
-private:
-    Storage(std::string path, Logger logger, std::unique_ptr<Database> writer,
-            std::unique_ptr<Database> checkpoints);
-
-    // A reader connection, or an empty lease after logging why there is none.
-    ReaderPool::Lease reader();
-    void logFailure(const char* what, const std::string& reason) const;
-
-    Logger _logger;
-    ReaderPool _readers;
-    // Before the writer, which reports its commits to it: the writer's last commits come before it goes.
-    Checkpointer _checkpointer;
-    WriteBatcher _writer;
+    virtual bool isHealthy() = 0;
 };
 
 } // namespace rovix::server

@@ -2,9 +2,6 @@
 
 #include "ServerFixture.h"
 
-#include <fstream>
-#include <sstream>
-
 namespace rovix::server::test {
 namespace {
 
@@ -13,20 +10,9 @@ protected:
     httplib::Result post(const std::string& body) {
         return client().Post("/auth/device", body, "application/json");
     }
-
-    std::string databaseBytes() {
-        std::string bytes;
-        for (const char* suffix : {"", "-wal"}) {
-            std::ifstream file(dbPath() + suffix, std::ios::binary);
-            std::ostringstream text;
-            text << file.rdbuf();
-            bytes += text.str();
-        }
-        return bytes;
-    }
 };
 
-TEST_F(DeviceSignInTest, SameDeviceFindsItsPlayerAndANewTokenRetiresTheOld) {
+TEST_P(DeviceSignInTest, SameDeviceFindsItsPlayerAndANewTokenRetiresTheOld) {
     const SignedIn first = signIn("device-0000000000000001", "Ann");
     const SignedIn other = signIn("device-0000000000000002", "Bob");
     EXPECT_NE(first.playerId, other.playerId);
@@ -41,7 +27,7 @@ TEST_F(DeviceSignInTest, SameDeviceFindsItsPlayerAndANewTokenRetiresTheOld) {
     EXPECT_EQ(load(again, first.token).code(), "4");
 }
 
-TEST_F(DeviceSignInTest, PlayersAndTokensOutliveARestart) {
+TEST_P(DeviceSignInTest, PlayersAndTokensOutliveARestart) {
     const SignedIn player = signIn("device-0000000000000003", "Cy");
     ASSERT_EQ(save(player, gameDocument(3)).code(), "0");
     restartServer();
@@ -49,7 +35,7 @@ TEST_F(DeviceSignInTest, PlayersAndTokensOutliveARestart) {
     EXPECT_EQ(signIn("device-0000000000000003", "Cy").playerId, player.playerId);
 }
 
-TEST_F(DeviceSignInTest, BadRequestsAreRefusedAndMakeNoPlayer) {
+TEST_P(DeviceSignInTest, BadRequestsAreRefusedAndMakeNoPlayer) {
     const struct {
         const char* name;
         std::string body;
@@ -80,7 +66,7 @@ TEST_F(DeviceSignInTest, BadRequestsAreRefusedAndMakeNoPlayer) {
     EXPECT_EQ(signIn("device-0000000000000009", "Ann").playerId, "1");
 }
 
-TEST_F(DeviceSignInTest, TokensDeviceIdsAndDocumentsAreNeitherStoredInTheClearNorLogged) {
+TEST_P(DeviceSignInTest, TokensDeviceIdsAndDocumentsAreNeitherStoredInTheClearNorLogged) {
     const std::string deviceId = "device-secret-7f3a9c2e1b";
     const SignedIn player = signIn(deviceId, "Dee");
     const std::string document = gameDocument(42, 0, player.playerId, "Dee");
@@ -96,7 +82,7 @@ TEST_F(DeviceSignInTest, TokensDeviceIdsAndDocumentsAreNeitherStoredInTheClearNo
     ASSERT_TRUE(pasted);
     EXPECT_EQ(pasted->status, 404);
 
-    const std::string stored = databaseBytes();
+    const std::string stored = storedBytes();
     EXPECT_EQ(stored.find(player.token), std::string::npos);
     EXPECT_EQ(stored.find(deviceId), std::string::npos);
     const std::vector<std::string> lines = logLines();
@@ -110,6 +96,8 @@ TEST_F(DeviceSignInTest, TokensDeviceIdsAndDocumentsAreNeitherStoredInTheClearNo
         EXPECT_EQ(line.find("secret"), std::string::npos);
     }
 }
+
+ROVIX_FOR_EACH_BACKEND(DeviceSignInTest);
 
 } // namespace
 } // namespace rovix::server::test

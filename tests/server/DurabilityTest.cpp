@@ -27,10 +27,16 @@ struct PlayerProgress {
     std::atomic<long long> lastAnswered{0};
 };
 
-TEST(DurabilityTest, KilledServerKeepsEveryAnsweredSave) {
+class DurabilityTest : public ::testing::TestWithParam<Backend> {};
+
+TEST_P(DurabilityTest, KilledServerKeepsEveryAnsweredSave) {
     TempDir dir;
+    std::string skipReason;
+    const std::string database = freshDatabase(GetParam(), dir, skipReason);
+    if (database.empty())
+        GTEST_SKIP() << skipReason;
     const std::vector<std::string> arguments{
-        "--port", "0", "--db", dir.file("server.db"), "--catalog", ROVIX_SERVER_DEFAULT_CATALOG, "--quiet"};
+        "--port", "0", "--db", database, "--catalog", ROVIX_SERVER_DEFAULT_CATALOG, "--quiet"};
     std::vector<PlayerProgress> players(kPlayers);
     std::mt19937 random(20240601);
     std::atomic<long long> answeredSaves{0};
@@ -119,6 +125,8 @@ TEST(DurabilityTest, KilledServerKeepsEveryAnsweredSave) {
     // The test means something only if saves were answered before the kills.
     EXPECT_GT(answeredSaves.load(), kRounds * kPlayers);
 }
+
+ROVIX_FOR_EACH_BACKEND(DurabilityTest);
 
 } // namespace
 } // namespace rovix::server::test

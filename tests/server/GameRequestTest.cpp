@@ -12,7 +12,7 @@ namespace {
 
 class GameRequestTest : public ServerFixture {};
 
-TEST_F(GameRequestTest, EveryAnswerIsHttp200WithOneLineOfBase64) {
+TEST_P(GameRequestTest, EveryAnswerIsHttp200WithOneLineOfBase64) {
     const SignedIn player = signIn("device-aaaaaaaaaaaaaaaa", "Ann");
     const std::vector<Envelope> answers{
         send({"", "", "getBaseInappInfo", ""}),
@@ -34,7 +34,7 @@ TEST_F(GameRequestTest, EveryAnswerIsHttp200WithOneLineOfBase64) {
     }
 }
 
-TEST_F(GameRequestTest, CatalogNeedsNoSignInAndServesFifteenSlotsOfStrings) {
+TEST_P(GameRequestTest, CatalogNeedsNoSignInAndServesFifteenSlotsOfStrings) {
     const Envelope answer = send({"", "", "getBaseInappInfo", ""});
     ASSERT_EQ(answer.code(), "0");
     ASSERT_EQ(answer.rows().size(), 15u);
@@ -46,14 +46,14 @@ TEST_F(GameRequestTest, CatalogNeedsNoSignInAndServesFifteenSlotsOfStrings) {
     }
 }
 
-TEST_F(GameRequestTest, NewPlayerHasNoGameData) {
+TEST_P(GameRequestTest, NewPlayerHasNoGameData) {
     const SignedIn player = signIn("device-bbbbbbbbbbbbbbbb", "Bo");
     const Envelope answer = load(player);
     EXPECT_EQ(answer.code(), "2");
     EXPECT_TRUE(answer.rows().empty());
 }
 
-TEST_F(GameRequestTest, SavedDocumentLoadsBackByteForByte) {
+TEST_P(GameRequestTest, SavedDocumentLoadsBackByteForByte) {
     const SignedIn player = signIn("device-cccccccccccccccc", "Cé 🚗");
     // Member order, spacing and escapes are the game's business: what it stored is what it gets back.
     const std::string documents[] = {
@@ -72,7 +72,7 @@ TEST_F(GameRequestTest, SavedDocumentLoadsBackByteForByte) {
     EXPECT_EQ(storedDocument(player), documents[1]);
 }
 
-TEST_F(GameRequestTest, UnknownOrMissingMessageIdIsRefused) {
+TEST_P(GameRequestTest, UnknownOrMissingMessageIdIsRefused) {
     const SignedIn player = signIn("device-dddddddddddddddd", "Di");
     for (const char* msgId : {"getRanking", "", "saveGameData "}) {
         SCOPED_TRACE(msgId);
@@ -84,7 +84,7 @@ TEST_F(GameRequestTest, UnknownOrMissingMessageIdIsRefused) {
     EXPECT_EQ(storedDocument(player), "");
 }
 
-TEST_F(GameRequestTest, LoadAndSaveNeedTheTokenOfThatSamePlayer) {
+TEST_P(GameRequestTest, LoadAndSaveNeedTheTokenOfThatSamePlayer) {
     const SignedIn ann = signIn("device-eeeeeeeeeeeeeeee", "Ann");
     const SignedIn bob = signIn("device-ffffffffffffffff", "Bob");
     const std::string annDocument = gameDocument(9, 4, ann.playerId, "Ann");
@@ -111,7 +111,7 @@ TEST_F(GameRequestTest, LoadAndSaveNeedTheTokenOfThatSamePlayer) {
     EXPECT_EQ(storedDocument(bob), "");
 }
 
-TEST_F(GameRequestTest, AuthorizationHeaderSchemeIsCaseInsensitiveButMustBeBearer) {
+TEST_P(GameRequestTest, AuthorizationHeaderSchemeIsCaseInsensitiveButMustBeBearer) {
     const SignedIn player = signIn("device-gggggggggggggggg", "Gus");
     const struct {
         std::string header;
@@ -132,7 +132,7 @@ TEST_F(GameRequestTest, AuthorizationHeaderSchemeIsCaseInsensitiveButMustBeBeare
     }
 }
 
-TEST_F(GameRequestTest, BadInputIsRefusedAndChangesNothing) {
+TEST_P(GameRequestTest, BadInputIsRefusedAndChangesNothing) {
     const SignedIn player = signIn("device-hhhhhhhhhhhhhhhh", "Hal");
     const std::string good = gameDocument(4, 2, player.playerId, "Hal");
     ASSERT_EQ(save(player, good).code(), "0");
@@ -171,7 +171,7 @@ TEST_F(GameRequestTest, BadInputIsRefusedAndChangesNothing) {
     EXPECT_EQ(storedDocument(player), good);
 }
 
-TEST_F(GameRequestTest, BodiesAboveTheHttpLibrarysOwnFormLimitAreRead) {
+TEST_P(GameRequestTest, BodiesAboveTheHttpLibrarysOwnFormLimitAreRead) {
     // The HTTP library caps url-encoded forms at 8 KiB by itself; ours go to 16 KiB.
     const SignedIn player = signIn("device-iiiiiiiiiiiiiiii", "Ivy");
     const std::string document =
@@ -184,7 +184,7 @@ TEST_F(GameRequestTest, BodiesAboveTheHttpLibrarysOwnFormLimitAreRead) {
 }
 
 // An overlong chunked body was once left half-read, and its rest was answered as if it were another request.
-TEST_F(GameRequestTest, OverlongChunkedBodyIsRefusedAndTheConnectionStaysInStep) {
+TEST_P(GameRequestTest, OverlongChunkedBodyIsRefusedAndTheConnectionStaysInStep) {
     const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_GE(socket, 0);
     sockaddr_in address{};
@@ -225,7 +225,7 @@ TEST_F(GameRequestTest, OverlongChunkedBodyIsRefusedAndTheConnectionStaysInStep)
     EXPECT_NE(health.find("{\"status\":\"ok\"}"), std::string::npos) << health;
 }
 
-TEST_F(GameRequestTest, MultipartBodyIsRefused) {
+TEST_P(GameRequestTest, MultipartBodyIsRefused) {
     const SignedIn player = signIn("device-jjjjjjjjjjjjjjjj", "Jo");
     const httplib::MultipartFormDataItems items{
         {"playerId", player.playerId, "", ""},
@@ -238,6 +238,8 @@ TEST_F(GameRequestTest, MultipartBodyIsRefused) {
               "0");
     EXPECT_EQ(storedDocument(player), "");
 }
+
+ROVIX_FOR_EACH_BACKEND(GameRequestTest);
 
 } // namespace
 } // namespace rovix::server::test

@@ -19,7 +19,7 @@ protected:
     }
 };
 
-TEST_F(LeaderboardTest, KeepsEachPlayersBestPerMode) {
+TEST_P(LeaderboardTest, KeepsEachPlayersBestPerMode) {
     const SignedIn ann = signIn("device-board-000000001", "Ann");
     const SignedIn bob = signIn("device-board-000000002", "Bob");
     const struct {
@@ -47,7 +47,7 @@ TEST_F(LeaderboardTest, KeepsEachPlayersBestPerMode) {
     EXPECT_EQ(top(2).at("entries").size(), 1u);
 }
 
-TEST_F(LeaderboardTest, ShowsTheTopTwentyLongestFirst) {
+TEST_P(LeaderboardTest, ShowsTheTopTwentyLongestFirst) {
     for (int i = 0; i < 25; ++i) {
         char device[32];
         std::snprintf(device, sizeof device, "device-many-%010d", i);
@@ -60,7 +60,7 @@ TEST_F(LeaderboardTest, ShowsTheTopTwentyLongestFirst) {
     EXPECT_EQ(normal["entries"][19]["playerName"], "P5");
 }
 
-TEST_F(LeaderboardTest, SubmissionsNeedAValidTokenAndShape) {
+TEST_P(LeaderboardTest, SubmissionsNeedAValidTokenAndShape) {
     const SignedIn player = signIn("device-board-000000003", "Cy");
     const struct {
         const char* name;
@@ -91,7 +91,7 @@ TEST_F(LeaderboardTest, SubmissionsNeedAValidTokenAndShape) {
     }
 }
 
-TEST_F(LeaderboardTest, PageEscapesNames) {
+TEST_P(LeaderboardTest, PageEscapesNames) {
     const SignedIn player = signIn("device-board-000000004", "<script>alert('x')</script>&");
     ASSERT_EQ(submit(player, 2, 7.0)->status, 200);
     auto page = client().Get("/leaderboards");
@@ -105,12 +105,14 @@ TEST_F(LeaderboardTest, PageEscapesNames) {
         EXPECT_NE(page->body.find(mode), std::string::npos);
 }
 
-TEST_F(LeaderboardTest, HealthAnswersOk) {
+TEST_P(LeaderboardTest, HealthAnswersOk) {
     auto answer = client().Get("/health");
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 200);
     EXPECT_EQ(nlohmann::json::parse(answer->body).at("status"), "ok");
 }
+
+ROVIX_FOR_EACH_BACKEND(LeaderboardTest);
 
 } // namespace
 } // namespace rovix::server::test

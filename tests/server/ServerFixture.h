@@ -1,18 +1,21 @@
 #pragma once
 
-// A real server on a free loopback port with a fresh SQLite file, and a client that speaks to it as the game
-// and the desktop host do.
+// A real server on a free loopback port with a fresh database, SQLite or PostgreSQL, and a client that speaks
+// to it as the game and the desktop host do.
 
+#include "PostgresCluster.h"
 #include "rovix/server/Server.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -103,9 +106,63 @@ struct SignedIn {
     std::string token;
 };
 
-class ServerFixture : public ::testing::Test {
+// The contract suites run once per storage backend.
+enum class Backend { Sqlite, Postgres };
+
+inline std::string backendName(const ::testing::TestParamInfo<Backend>& info) {
+    return info.param == Backend::Sqlite ? "Sqlite" : "Postgres";
+}
+
+#define ROVIX_FOR_EACH_BACKEND(suite)                                                                        \
+    INSTANTIATE_TEST_SUITE_P(Backends, suite, ::testing::Values(Backend::Sqlite, Backend::Postgres),         \
+                             backendName)
+
+// A fresh database of the backend: a file in dir, or a new database in the private PostgreSQL. Empty, with
+// the reason in skipReason, when PostgreSQL cannot be had.
+inline std::string freshDatabase(Backend backend, const TempDir& dir, std::string& skipReason) {
+    if (backend == Backend::Sqlite)
+        return dir.file("server.db");
+    PostgresCluster* cluster = PostgresCluster::shared();
+    if (!cluster) {
+        skipReason = PostgresCluster::unavailableReason();
+        return "";
+    }
+    const std::string database = cluster->createDatabase();
+    if (database.empty())
+        ADD_FAILURE() << "cannot create a database in the private PostgreSQL";
+    return database;
+}
+
+// Every byte the backend keeps on disk for the database.
+inline std::string storedBytes(Backend backend, const std::string& database) {
+    std::vector<std::filesystem::path> files;
+    if (backend == Backend::Sqlite) {
+        files = {database, database + "-wal"};
+    } else {
+        for (const auto& entry : fs::recursive_directory_iterator(PostgresCluster::shared()->dataFolder())) {
+            if (entry.is_regular_file())
+                files.push_back(entry.path());
+        }
+    }
+    std::string bytes;
+    for (const auto& path : files) {
+        std::ifstream file(path, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        bytes += text.str();
+    }
+    return bytes;
+}
+
+class ServerFixture : public ::testing::TestWithParam<Backend> {
 protected:
-    void SetUp() override { startServer(); }
+    void SetUp() override {
+        std::string skipReason;
+        _database = freshDatabase(GetParam(), _dir, skipReason);
+        if (_database.empty() && !skipReason.empty())
+            GTEST_SKIP() << skipReason;
+        startServer();
+    }
     void TearDown() override { _server.reset(); }
 
     void startServer() {
@@ -126,7 +183,9 @@ protected:
         startServer();
     }
 
-    std::string dbPath() const { return _dir.file("server.db"); }
+    // The SQLite file or the PostgreSQL URI.
+    std::string dbPath() const { return _database; }
+    std::string storedBytes() const { return test::storedBytes(GetParam(), _database); }
 
     httplib::Client client() const {
         httplib::Client client("127.0.0.1", _server->port());
@@ -198,6 +257,7 @@ protected:
     }
 
     TempDir _dir;
+    std::string _database;
     std::unique_ptr<Server> _server;
 
 private:

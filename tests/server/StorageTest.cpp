@@ -1,6 +1,6 @@
 // The storage layer on a real SQLite file, below the HTTP endpoints.
 
-#include "Storage.h"
+#include "SqliteStorage.h"
 
 #include "ServerFixture.h"
 

@@ -1,0 +1,343 @@
+#include "PostgresStorage.h"
+
+#include <ctime>
+#include <pqxx/pqxx>
+#include <thread>
+
+namespace rovix::server {
+
+namespace {
+
+// Each step brings the schema from the version before it to its own. A server refuses a database whose
+// version is past the last one it knows.
+const char* const kMigrations[] = {
+    // 1: players, their tokens, their game data and their best distances.
+    R"sql(
+CREATE TABLE players (
+    id BIGSERIAL PRIMARY KEY,
+    device_hash TEXT NOT NULL UNIQUE,
+    name TEXT NOT NULL,
+    created_at BIGINT NOT NULL
+);
+CREATE TABLE tokens (
+    token_hash TEXT PRIMARY KEY,
+    player_id BIGINT NOT NULL REFERENCES players(id),
+    created_at BIGINT NOT NULL
+);
+CREATE INDEX tokens_by_player ON tokens(player_id);
+CREATE TABLE game_data (
+    player_id BIGINT PRIMARY KEY REFERENCES players(id),
+    document TEXT NOT NULL,
+    updated_at BIGINT NOT NULL
+);
+CREATE TABLE best_distances (
+    player_id BIGINT NOT NULL REFERENCES players(id),
+    mode INTEGER NOT NULL,
+    distance DOUBLE PRECISION NOT NULL,
+    updated_at BIGINT NOT NULL,
+    PRIMARY KEY (player_id, mode)
+);
+CREATE INDEX best_by_mode ON best_distances(mode, distance DESC, updated_at);
+)sql",
+    // 2: the documents that saves replaced.
+    R"sql(
+CREATE TABLE game_data_history (
+    id BIGSERIAL PRIMARY KEY,
+    player_id BIGINT NOT NULL REFERENCES players(id),
+    document TEXT NOT NULL,
+    saved_at BIGINT NOT NULL
+);
+CREATE INDEX history_by_player ON game_data_history(player_id, id);
+)sql",
+};
+constexpr int kSchemaVersion = static_cast<int>(std::size(kMigrations));
+
+const struct {
+    const char* name;
+    const char* sql;
+} kStatements[] = {
+    {"sign_in", "INSERT INTO players (device_hash, name, created_at) VALUES ($1, $2, $3)"
+                " ON CONFLICT (device_hash) DO UPDATE SET name = excluded.name RETURNING id"},
+    {"retire_tokens", "DELETE FROM tokens WHERE player_id = $1"},
+    {"issue_token", "INSERT INTO tokens (token_hash, player_id, created_at) VALUES ($1, $2, $3)"},
+    {"player_of_token", "SELECT players.id, players.name FROM tokens JOIN players ON players.id = tokens.player_id"
+                        " WHERE tokens.token_hash = $1"},
+    {"load_document", "SELECT document FROM game_data WHERE player_id = $1"},
+    {"lock_player", "SELECT id FROM players WHERE id = $1 FOR UPDATE"},
+    {"keep_document", "INSERT INTO game_data_history (player_id, document, saved_at)"
+                      " SELECT player_id, document, updated_at FROM game_data"
+                      " WHERE player_id = $1 AND document <> $2"},
+    {"store_document", "INSERT INTO game_data (player_id, document, updated_at) VALUES ($1, $2, $3)"
+                       " ON CONFLICT (player_id) DO UPDATE SET document = excluded.document,"
+                       " updated_at = excluded.updated_at"},
+    {"trim_history", "DELETE FROM game_data_history WHERE player_id = $1 AND id NOT IN"
+                     " (SELECT id FROM game_data_history WHERE player_id = $1 ORDER BY id DESC LIMIT $2)"},
+    {"history", "SELECT id, saved_at, document FROM game_data_history WHERE player_id = $1 ORDER BY id DESC"},
+    {"revision", "SELECT document FROM game_data_history WHERE id = $1 AND player_id = $2"},
+    {"record_distance", "INSERT INTO best_distances (player_id, mode, distance, updated_at)"
+                        " VALUES ($1, $2, $3, $4) ON CONFLICT (player_id, mode) DO UPDATE"
+                        " SET distance = excluded.distance, updated_at = excluded.updated_at"
+                        " WHERE excluded.distance > best_distances.distance"},
+    {"best_distance", "SELECT distance FROM best_distances WHERE player_id = $1 AND mode = $2"},
+    {"top_distances", "SELECT players.name, best_distances.distance FROM best_distances"
+                      " JOIN players ON players.id = best_distances.player_id WHERE best_distances.mode = $1"
+                      " ORDER BY best_distances.distance DESC, best_distances.updated_at, players.id"
+                      " LIMIT $2"},
+    {"health", "SELECT 1"},
+};
+
+std::int64_t now() {
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+// Creates the version table and its one row. Servers starting together may race to create the table, and
+// the loser's CREATE fails even with IF NOT EXISTS: it tries again and then finds the table there.
+void createVersionTable(pqxx::connection& connection) {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            pqxx::nontransaction statement(connection);
+            statement.exec0("CREATE TABLE IF NOT EXISTS schema_version"
+                            " (id INTEGER PRIMARY KEY, version INTEGER NOT NULL)");
+            statement.exec0("INSERT INTO schema_version (id, version) VALUES (1, 0) ON CONFLICT (id) DO NOTHING");
+            return;
+        } catch (const pqxx::sql_error&) {
+            if (attempt == 3)
+                throw;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50 * attempt));
+        }
+    }
+}
+
+// Brings the schema up to date. The version row is locked for the whole migration, which runs in one
+// transaction: a second server starting meanwhile waits on that lock, then finds the schema current.
+void migrate(pqxx::connection& connection, const Logger& logger) {
+    createVersionTable(connection);
+    pqxx::work transaction(connection);
+    const int version = transaction.exec1("SELECT version FROM schema_version WHERE id = 1 FOR UPDATE")[0].as<int>();
+    if (version > kSchemaVersion)
+        throw std::runtime_error("made by a newer server (schema " + std::to_string(version) + ")");
+    if (version == kSchemaVersion)
+        return;
+    for (int step = version; step < kSchemaVersion; ++step)
+        transaction.exec0(kMigrations[step]);
+    transaction.exec_params0("UPDATE schema_version SET version = $1 WHERE id = 1", kSchemaVersion);
+    transaction.commit();
+    logger.line("storage: schema brought from version " + std::to_string(version) + " to " +
+                std::to_string(kSchemaVersion));
+}
+
+} // namespace
+
+std::unique_ptr<PostgresStorage> PostgresStorage::open(const std::string& uri, Logger logger,
+                                                       std::string& error) {
+    std::unique_ptr<PostgresStorage> storage(new PostgresStorage(uri, std::move(logger)));
+    try {
+        auto connection = storage->connect();
+        migrate(*connection, storage->_logger);
+        storage->giveBack(std::move(connection));
+    } catch (const std::exception& failure) {
+        error = "database " + describe(uri) + ": " + failure.what();
+        while (!error.empty() && error.back() == '\n')
+            error.pop_back();
+        return nullptr;
+    }
+    return storage;
+}
+
+PostgresStorage::~PostgresStorage() = default;
+
+std::unique_ptr<pqxx::connection> PostgresStorage::connect() {
+    auto connection = std::make_unique<pqxx::connection>(_uri);
+    // Saves are answered once durable, whatever the database's default.
+    connection->set_variable("synchronous_commit", "on");
+    for (const auto& statement : kStatements)
+        connection->prepare(statement.name, statement.sql);
+    return connection;
+}
+
+std::unique_ptr<pqxx::connection> PostgresStorage::acquire() {
+    {
+        std::unique_lock<std::mutex> lock(_mutex);
+        _returned.wait(lock, [&] { return !_idle.empty() || _lent < kMaxConnections; });
+        ++_lent;
+        if (!_idle.empty()) {
+            auto connection = std::move(_idle.back());
+            _idle.pop_back();
+            return connection;
+        }
+    }
+    try {
+        return connect();
+    } catch (...) {
+        giveBack(nullptr);
+        throw;
+    }
+}
+
+void PostgresStorage::giveBack(std::unique_ptr<pqxx::connection> connection) {
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (_lent > 0)
+            --_lent;
+        if (connection && connection->is_open())
+            _idle.push_back(std::move(connection));
+    }
+    _returned.notify_one();
+}
+
+bool PostgresStorage::transact(const char* what, const std::function<void(pqxx::transaction_base&)>& work) {
+    return run<pqxx::work>(what, work);
+}
+
+bool PostgresStorage::read(const char* what, const std::function<void(pqxx::transaction_base&)>& work) {
+    return run<pqxx::nontransaction>(what, work);
+}
+
+template <class Transaction>
+bool PostgresStorage::run(const char* what, const std::function<void(pqxx::transaction_base&)>& work) {
+    for (int attempt = 1;; ++attempt) {
+        std::unique_ptr<pqxx::connection> connection;
+        bool committing = false;
+        try {
+            connection = acquire();
+            {
+                Transaction transaction(*connection);
+                work(transaction);
+                committing = true;
+                transaction.commit();
+            }
+            giveBack(std::move(connection));
+            return true;
+        } catch (const pqxx::broken_connection& failure) {
+            const bool pooled = connection != nullptr;
+            giveBack(nullptr);
+            // Nothing was committed on a connection that broke before its commit: a new one may try again.
+            if (pooled && !committing && attempt == 1)
+                continue;
+            logFailure(what, failure.what());
+        } catch (const std::exception& failure) {
+            giveBack(std::move(connection));
+            logFailure(what, failure.what());
+        }
+        return false;
+    }
+}
+
+void PostgresStorage::logFailure(const char* what, const std::string& reason) const {
+    std::string line = std::string("storage: cannot ") + what + ": " + reason;
+    while (!line.empty() && line.back() == '\n')
+        line.pop_back();
+    _logger.line(line);
+}
+
+std::optional<Player> PostgresStorage::signIn(const std::string& deviceHash, const std::string& name,
+                                              const std::string& tokenHash) {
+    Player player;
+    player.name = name;
+    const bool written = transact("sign in a device", [&](pqxx::transaction_base& transaction) {
+        const std::int64_t time = now();
+        player.id = transaction.exec_prepared1("sign_in", deviceHash, name, time)[0].as<std::int64_t>();
+        transaction.exec_prepared("retire_tokens", player.id);
+        transaction.exec_prepared0("issue_token", tokenHash, player.id, time);
+    });
+    if (!written)
+        return std::nullopt;
+    return player;
+}
+
+Lookup PostgresStorage::playerOfToken(const std::string& tokenHash, Player& player) {
+    bool found = false;
+    const bool answered = read("look up a token", [&](pqxx::transaction_base& transaction) {
+        const pqxx::result rows = transaction.exec_prepared("player_of_token", tokenHash);
+        found = !rows.empty();
+        if (found) {
+            player.id = rows[0][0].as<std::int64_t>();
+            player.name = rows[0][1].as<std::string>();
+        }
+    });
+    return !answered ? Lookup::Failed : found ? Lookup::Found : Lookup::Missing;
+}
+
+Lookup PostgresStorage::loadDocument(std::int64_t playerId, std::string& document) {
+    bool found = false;
+    const bool answered = read("load game data", [&](pqxx::transaction_base& transaction) {
+        const pqxx::result rows = transaction.exec_prepared("load_document", playerId);
+        found = !rows.empty();
+        if (found)
+            document = rows[0][0].as<std::string>();
+    });
+    return !answered ? Lookup::Failed : found ? Lookup::Found : Lookup::Missing;
+}
+
+namespace {
+
+// Inside a transaction: with the player's row locked, so that saves of one player take turns, keeps the
+// current document in the history (unless it is the text saved now), stores the new one and drops the
+// revisions past the last kHistoryLength.
+void replaceDocument(pqxx::transaction_base& transaction, std::int64_t playerId, const std::string& document) {
+    transaction.exec_prepared1("lock_player", playerId);
+    transaction.exec_prepared0("keep_document", playerId, document);
+    transaction.exec_prepared0("store_document", playerId, document, now());
+    transaction.exec_prepared0("trim_history", playerId, Storage::kHistoryLength);
+}
+
+} // namespace
+
+bool PostgresStorage::saveDocument(std::int64_t playerId, const std::string& document) {
+    return transact("save game data",
+                    [&](pqxx::transaction_base& transaction) { replaceDocument(transaction, playerId, document); });
+}
+
+std::optional<std::vector<Revision>> PostgresStorage::history(std::int64_t playerId) {
+    std::vector<Revision> revisions;
+    const bool answered = read("read the history", [&](pqxx::transaction_base& transaction) {
+        revisions.clear();
+        for (const auto& row : transaction.exec_prepared("history", playerId))
+            revisions.push_back({row[0].as<std::int64_t>(), row[1].as<std::int64_t>(), row[2].as<std::string>()});
+    });
+    if (!answered)
+        return std::nullopt;
+    return revisions;
+}
+
+Lookup PostgresStorage::restore(std::int64_t playerId, std::int64_t revisionId, std::string& document) {
+    bool found = false;
+    const bool written = transact("restore game data", [&](pqxx::transaction_base& transaction) {
+        const pqxx::result rows = transaction.exec_prepared("revision", revisionId, playerId);
+        found = !rows.empty();
+        if (!found)
+            return; // commits nothing
+        document = rows[0][0].as<std::string>();
+        replaceDocument(transaction, playerId, document);
+    });
+    return !written ? Lookup::Failed : found ? Lookup::Found : Lookup::Missing;
+}
+
+std::optional<double> PostgresStorage::recordDistance(std::int64_t playerId, int mode, double distance) {
+    double best = distance;
+    const bool written = transact("record a distance", [&](pqxx::transaction_base& transaction) {
+        transaction.exec_prepared0("record_distance", playerId, mode, distance, now());
+        best = transaction.exec_prepared1("best_distance", playerId, mode)[0].as<double>();
+    });
+    if (!written)
+        return std::nullopt;
+    return best;
+}
+
+std::optional<std::vector<LeaderboardEntry>> PostgresStorage::topDistances(int mode, int limit) {
+    std::vector<LeaderboardEntry> entries;
+    const bool answered = read("read a leaderboard", [&](pqxx::transaction_base& transaction) {
+        entries.clear();
+        for (const auto& row : transaction.exec_prepared("top_distances", mode, limit))
+            entries.push_back({row[0].as<std::string>(), row[1].as<double>()});
+    });
+    if (!answered)
+        return std::nullopt;
+    return entries;
+}
+
+bool PostgresStorage::isHealthy() {
+    return read("check the database", [](pqxx::transaction_base& transaction) { transaction.exec_prepared1("health"); });
+}
+
+} // namespace rovix::server

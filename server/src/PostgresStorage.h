@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Storage.h"
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <pqxx/connection>
+#include <pqxx/transaction>
+
+namespace rovix::server {
+
+// Storage in PostgreSQL, shared by any number of servers: every call is one transaction on a pooled
+// connection, committed with synchronous_commit on before it returns. Saves of one player are put in order
+// by a lock on the player's row, so two at once (from two servers, say) never mix. Nothing that matters is
+// kept in the process. The SQL keeps to plain tables, INSERT … ON CONFLICT and transactions.
+class PostgresStorage : public Storage {
+public:
+    // Connections one server holds at most; requests beyond them wait for one to come back.
+    static constexpr std::size_t kMaxConnections = 32;
+
+    static std::unique_ptr<PostgresStorage> open(const std::string& uri, Logger logger, std::string& error);
+    ~PostgresStorage() override;
+
+    std::optional<Player> signIn(const std::string& deviceHash, const std::string& name,
+                                 const std::string& tokenHash) override;
+    Lookup playerOfToken(const std::string& tokenHash, Player& player) override;
+    Lookup loadDocument(std::int64_t playerId, std::string& document) override;
+    bool saveDocument(std::int64_t playerId, const std::string& document) override;
+    std::optional<std::vector<Revision>> history(std::int64_t playerId) override;
+    Lookup restore(std::int64_t playerId, std::int64_t revisionId, std::string& document) override;
+    std::optional<double> recordDistance(std::int64_t playerId, int mode, double distance) override;
+    std::optional<std::vector<LeaderboardEntry>> topDistances(int mode, int limit) override;
+    bool isHealthy() override;
+
+private:
+    PostgresStorage(std::string uri, Logger logger) : _uri(std::move(uri)), _logger(std::move(logger)) {}
+
+    // Runs the work in one transaction and commits it; false after logging why when anything failed. A
+    // pooled connection found broken before the commit was sent is replaced and the work run once more.
+    bool transact(const char* what, const std::function<void(pqxx::transaction_base&)>& work);
+    // The same for a read of one statement, without a transaction of its own.
+    bool read(const char* what, const std::function<void(pqxx::transaction_base&)>& work);
+    template <class Transaction>
+    bool run(const char* what, const std::function<void(pqxx::transaction_base&)>& work);
+    std::unique_ptr<pqxx::connection> acquire();
+    void giveBack(std::unique_ptr<pqxx::connection> connection);
+    std::unique_ptr<pqxx::connection> connect();
+    void logFailure(const char* what, const std::string& reason) const;
+
+    std::string _uri;
+    Logger _logger;
+    std::mutex _mutex;
+    std::condition_variable _returned;
+    std::vector<std::unique_ptr<pqxx::connection>> _idle;
+    std::size_t _lent = 0;
+};
+
+} // namespace rovix::server
