@@ -30,7 +30,8 @@ protected:
         return nlohmann::json::parse(answer->body).at("revisions").at(index).at("revision");
     }
     httplib::Result restore(const std::string& token, const std::string& body) {
-        return client().Post("/api/restore", {{"Authorization", "Bearer " + token}}, body, "application/json");
+        return client().Post("/api/restore", {{"Authorization", "Bearer " + token}}, body,
+                             "application/json");
     }
     httplib::Result restore(const SignedIn& player, const std::string& revision) {
         return restore(player.token, nlohmann::json{{"revision", revision}}.dump());

@@ -1,9 +1,9 @@
 #pragma once
 
-// A private PostgreSQL for the tests: initdb into a temporary folder, served by pg_ctl on a Unix socket in that
-// folder only (no TCP port), and stopped and removed when the test program ends. PostgreSQL refuses to run as
-// root, so under root (as in CI) its programs run as the postgres user. Where PostgreSQL is not installed,
-// shared() answers nothing and unavailableReason() says why.
+// A private PostgreSQL for the tests: initdb into a temporary folder, served by pg_ctl on a Unix socket in
+// that folder only (no TCP port), and stopped and removed when the test program ends. PostgreSQL refuses to
+// run as root, so under root (as in CI) its programs run as the postgres user. Where PostgreSQL is not
+// installed, shared() answers nothing and unavailableReason() says why.
 
 #include <cstdlib>
 #include <filesystem>
