@@ -27,7 +27,8 @@ std::int64_t revisionId(const nlohmann::json& body) {
         return 0;
     const nlohmann::json& value = body["revision"];
     if (value.is_number_unsigned())
-        return value.get<std::uint64_t>() <= INT64_MAX ? static_cast<std::int64_t>(value.get<std::uint64_t>()) : 0;
+        return value.get<std::uint64_t>() <= INT64_MAX ? static_cast<std::int64_t>(value.get<std::uint64_t>())
+                                                       : 0;
     if (!value.is_string())
         return 0;
     const std::string text = value.get<std::string>();
@@ -38,7 +39,8 @@ std::int64_t revisionId(const nlohmann::json& body) {
 
 } // namespace
 
-bool HistoryEndpoint::authorize(const httplib::Request& request, httplib::Response& response, Player& player) {
+bool HistoryEndpoint::authorize(const httplib::Request& request, httplib::Response& response,
+                                Player& player) {
     std::string reason;
     const Lookup found = _authorizer.authorize(request, player, reason);
     if (found == Lookup::Found)

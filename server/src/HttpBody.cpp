@@ -42,6 +42,22 @@ bool readBody(const httplib::Request& request, const httplib::ContentReader& rea
     return true;
 }
 
+DeclaredLength declaredLength(const httplib::Request& request) {
+    const std::size_t headers = request.get_header_value_count("Content-Length");
+    if (headers == 0)
+        return DeclaredLength::Absent;
+    // Two lengths could be read differently by a proxy in front and by this server.
+    if (headers > 1)
+        return DeclaredLength::Unreadable;
+    const std::string text = request.get_header_value("Content-Length");
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+        return DeclaredLength::Unreadable;
+    const std::size_t digits = text.find_first_not_of('0');
+    const bool tooLong = digits != std::string::npos &&
+                         (text.size() - digits > 9 || std::stoul(text.substr(digits)) > kMaxBodyBytes);
+    return tooLong ? DeclaredLength::OverLimit : DeclaredLength::WithinLimit;
+}
+
 void closeAfterAnswer(httplib::Response& response) {
     response.set_header("Connection", "close");
 }

@@ -15,6 +15,10 @@ constexpr std::size_t kMaxBodyBytes = 16 * 1024;
 bool readBody(const httplib::Request& request, const httplib::ContentReader& reader, std::string& body,
               std::string& reason);
 
+// What a request's Content-Length header declares, judged before any of the body is read.
+enum class DeclaredLength { Absent, WithinLimit, OverLimit, Unreadable };
+DeclaredLength declaredLength(const httplib::Request& request);
+
 // Asks the client to close the connection after this answer.
 void closeAfterAnswer(httplib::Response& response);
 

@@ -60,8 +60,9 @@ const struct {
                 " ON CONFLICT (device_hash) DO UPDATE SET name = excluded.name RETURNING id"},
     {"retire_tokens", "DELETE FROM tokens WHERE player_id = $1"},
     {"issue_token", "INSERT INTO tokens (token_hash, player_id, created_at) VALUES ($1, $2, $3)"},
-    {"player_of_token", "SELECT players.id, players.name FROM tokens JOIN players ON players.id = tokens.player_id"
-                        " WHERE tokens.token_hash = $1"},
+    {"player_of_token",
+     "SELECT players.id, players.name FROM tokens JOIN players ON players.id = tokens.player_id"
+     " WHERE tokens.token_hash = $1"},
     {"load_document", "SELECT document FROM game_data WHERE player_id = $1"},
     {"lock_player", "SELECT id FROM players WHERE id = $1 FOR UPDATE"},
     {"keep_document", "INSERT INTO game_data_history (player_id, document, saved_at)"
@@ -98,7 +99,8 @@ void createVersionTable(pqxx::connection& connection) {
             pqxx::nontransaction statement(connection);
             statement.exec0("CREATE TABLE IF NOT EXISTS schema_version"
                             " (id INTEGER PRIMARY KEY, version INTEGER NOT NULL)");
-            statement.exec0("INSERT INTO schema_version (id, version) VALUES (1, 0) ON CONFLICT (id) DO NOTHING");
+            statement.exec0(
+                "INSERT INTO schema_version (id, version) VALUES (1, 0) ON CONFLICT (id) DO NOTHING");
             return;
         } catch (const pqxx::sql_error&) {
             if (attempt == 3)
@@ -113,7 +115,8 @@ void createVersionTable(pqxx::connection& connection) {
 void migrate(pqxx::connection& connection, const Logger& logger) {
     createVersionTable(connection);
     pqxx::work transaction(connection);
-    const int version = transaction.exec1("SELECT version FROM schema_version WHERE id = 1 FOR UPDATE")[0].as<int>();
+    const int version =
+        transaction.exec1("SELECT version FROM schema_version WHERE id = 1 FOR UPDATE")[0].as<int>();
     if (version > kSchemaVersion)
         throw std::runtime_error("made by a newer server (schema " + std::to_string(version) + ")");
     if (version == kSchemaVersion)
@@ -274,7 +277,8 @@ namespace {
 // Inside a transaction: with the player's row locked, so that saves of one player take turns, keeps the
 // current document in the history (unless it is the text saved now), stores the new one and drops the
 // revisions past the last kHistoryLength.
-void replaceDocument(pqxx::transaction_base& transaction, std::int64_t playerId, const std::string& document) {
+void replaceDocument(pqxx::transaction_base& transaction, std::int64_t playerId,
+                     const std::string& document) {
     transaction.exec_prepared1("lock_player", playerId);
     transaction.exec_prepared0("keep_document", playerId, document);
     transaction.exec_prepared0("store_document", playerId, document, now());
@@ -284,8 +288,9 @@ void replaceDocument(pqxx::transaction_base& transaction, std::int64_t playerId,
 } // namespace
 
 bool PostgresStorage::saveDocument(std::int64_t playerId, const std::string& document) {
-    return transact("save game data",
-                    [&](pqxx::transaction_base& transaction) { replaceDocument(transaction, playerId, document); });
+    return transact("save game data", [&](pqxx::transaction_base& transaction) {
+        replaceDocument(transaction, playerId, document);
+    });
 }
 
 std::optional<std::vector<Revision>> PostgresStorage::history(std::int64_t playerId) {
@@ -293,7 +298,8 @@ std::optional<std::vector<Revision>> PostgresStorage::history(std::int64_t playe
     const bool answered = read("read the history", [&](pqxx::transaction_base& transaction) {
         revisions.clear();
         for (const auto& row : transaction.exec_prepared("history", playerId))
-            revisions.push_back({row[0].as<std::int64_t>(), row[1].as<std::int64_t>(), row[2].as<std::string>()});
+            revisions.push_back(
+                {row[0].as<std::int64_t>(), row[1].as<std::int64_t>(), row[2].as<std::string>()});
     });
     if (!answered)
         return std::nullopt;
@@ -337,7 +343,8 @@ std::optional<std::vector<LeaderboardEntry>> PostgresStorage::topDistances(int m
 }
 
 bool PostgresStorage::isHealthy() {
-    return read("check the database", [](pqxx::transaction_base& transaction) { transaction.exec_prepared1("health"); });
+    return read("check the database",
+                [](pqxx::transaction_base& transaction) { transaction.exec_prepared1("health"); });
 }
 
 } // namespace rovix::server

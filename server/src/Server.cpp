@@ -2,6 +2,7 @@
 
 #include "Catalog.h"
 #include "DeviceSignInEndpoint.h"
+#include "Envelope.h"
 #include "GameRequestEndpoint.h"
 #include "HistoryEndpoint.h"
 #include "HttpBody.h"
@@ -18,6 +19,7 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <nlohmann/json.hpp>
 #include <sys/socket.h>
 #include <thread>
 
@@ -46,6 +48,36 @@ public:
 void listeningSocketOptions(socket_t socket) {
     const int yes = 1;
     setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+}
+
+// Answers and closes the connection, whose unread body would otherwise be taken for the next request. The
+// HTTP library keeps a connection open whatever the answer's headers say, unless writing the answer fails:
+// the body's provider writes it all and then reports a failure.
+void answerAndClose(httplib::Response& response, int status, const std::string& body, const char* type) {
+    response.status = status;
+    closeAfterAnswer(response);
+    response.set_content_provider(body.size(), type,
+                                  [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                      sink.write(body.data() + offset, length);
+                                      return false;
+                                  });
+}
+
+// The refusal of a request whose declared body is over the limit or whose length cannot be read. The game's
+// endpoint answers every refusal as HTTP 200 with its envelope; the others with the HTTP status.
+void refuseDeclaredBody(const httplib::Request& request, httplib::Response& response,
+                        DeclaredLength declared) {
+    const std::string reason = declared == DeclaredLength::OverLimit
+                                   ? "the body is longer than " + std::to_string(kMaxBodyBytes) + " bytes"
+                                   : "unreadable Content-Length";
+    if (request.path == "/request.php") {
+        RequestLog::note("result=" + std::to_string(static_cast<int>(ResultCode::BadRequest)) + " (" +
+                         reason + ")");
+        answerAndClose(response, 200, Envelope::encode(ResultCode::BadRequest, reason), "text/plain");
+        return;
+    }
+    answerAndClose(response, declared == DeclaredLength::OverLimit ? 413 : 400,
+                   nlohmann::json{{"error", reason}}.dump(), "application/json");
 }
 
 } // namespace
@@ -151,19 +183,26 @@ bool Server::Impl::start() {
 }
 
 void Server::Impl::route() {
-    _http->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+    // A declared length is judged before the body is read: the client may never send what it declared, and
+    // waiting for it would hold a worker until the read timeout.
+    _http->set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
         RequestLog::begin();
-        return httplib::Server::HandlerResponse::Unhandled;
+        const DeclaredLength declared = declaredLength(request);
+        if (declared != DeclaredLength::OverLimit && declared != DeclaredLength::Unreadable)
+            return httplib::Server::HandlerResponse::Unhandled;
+        refuseDeclaredBody(request, response, declared);
+        return httplib::Server::HandlerResponse::Handled;
     });
     if (_options.logRequests) {
         _http->set_logger([this](const httplib::Request& request, const httplib::Response& response) {
             _logger.line(RequestLog::line(request, response));
         });
     }
-    // Only answers that have no body of their own (an unknown path, a request the HTTP layer refused).
+    // Only answers that have no body of their own (an unknown path, a request the HTTP layer refused); a body
+    // from a provider shows in its length alone.
     _http->set_error_handler(
         httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& response) {
-            if (!response.body.empty())
+            if (!response.body.empty() || response.content_length_ > 0)
                 return httplib::Server::HandlerResponse::Unhandled;
             response.set_content(response.status == 404 ? "not found\n" : "request refused\n", "text/plain");
             return httplib::Server::HandlerResponse::Handled;

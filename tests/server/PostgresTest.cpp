@@ -45,8 +45,8 @@ protected:
     }
 
     static SignedIn signIn(const Server& server, const std::string& deviceId) {
-        auto answer = client(server).Post("/auth/device", nlohmann::json{{"deviceId", deviceId}, {"name", "P"}}.dump(),
-                                          "application/json");
+        auto answer = client(server).Post(
+            "/auth/device", nlohmann::json{{"deviceId", deviceId}, {"name", "P"}}.dump(), "application/json");
         EXPECT_TRUE(answer && answer->status == 200);
         if (!answer || answer->status != 200)
             return {};
@@ -133,7 +133,8 @@ TEST_F(PostgresTest, TwoServersShareEveryPlayerTokenAndLeaderboard) {
     const SignedIn bob = signIn(*first, "device-shared-00000002");
     const auto submit = [](const Server& server, const SignedIn& player, double distance) {
         return client(server).Post("/leaderboard", {{"Authorization", "Bearer " + player.token}},
-                                   nlohmann::json{{"mode", 1}, {"distance", distance}}.dump(), "application/json");
+                                   nlohmann::json{{"mode", 1}, {"distance", distance}}.dump(),
+                                   "application/json");
     };
     ASSERT_EQ(submit(*first, again, 12.5)->status, 200);
     ASSERT_EQ(submit(*second, bob, 30)->status, 200);
