@@ -48,32 +48,32 @@ TEST_P(HttpLimitsTest, DeclaredBodyOverTheLimitOrUnreadableLengthIsAnsweredAtOnc
         const char* length;
         const char* status;
     } cases[] = {
-        {"16385", "413"},
-        {"100000000", "413"},
-        {"99999999999999999999999", "413"},
-        {"-1", "400"},
-        {"12abc", "400"},
-        {"10\r\nContent-Length: 10", "400"},
+        {"16385", "413"}, {"100000000", "413"}, {"99999999999999999999999", "413"},
+        {"-1", "400"},    {"12abc", "400"},     {"10\r\nContent-Length: 10", "400"},
     };
     for (const char* path : {"/request.php", "/auth/device", "/leaderboard", "/api/restore"}) {
         const bool gameEndpoint = std::string(path) == "/request.php";
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(path) + " with Content-Length: " + c.length);
-            const std::string answer = sendHead(std::string("POST ") + path + " HTTP/1.1\r\nHost: x\r\n" +
-                                                "Content-Type: application/json\r\nContent-Length: " + c.length +
-                                                "\r\n\r\n");
+            const std::string answer =
+                sendHead(std::string("POST ") + path + " HTTP/1.1\r\nHost: x\r\n" +
+                         "Content-Type: application/json\r\nContent-Length: " + c.length + "\r\n\r\n");
             // The game's endpoint refuses in its own envelope, with HTTP 200 as ever.
-            EXPECT_EQ(answer.rfind(std::string("HTTP/1.1 ") + (gameEndpoint ? "200" : c.status), 0), 0u) << answer;
+            EXPECT_EQ(answer.rfind(std::string("HTTP/1.1 ") + (gameEndpoint ? "200" : c.status), 0), 0u)
+                << answer;
             if (gameEndpoint) {
                 const std::string envelope = answer.substr(answer.find("\r\n\r\n") + 4);
-                EXPECT_EQ(nlohmann::json::parse(decodeBase64(envelope), nullptr, false).value("resultCode", ""), "3");
+                EXPECT_EQ(
+                    nlohmann::json::parse(decodeBase64(envelope), nullptr, false).value("resultCode", ""),
+                    "3");
             }
             EXPECT_NE(answer.find("Connection: close"), std::string::npos) << answer;
             EXPECT_EQ(answer.find("(still open)"), std::string::npos) << answer;
         }
     }
     // A body within the limit is still read and served.
-    const std::string health = sendHead("GET /health HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    const std::string health =
+        sendHead("GET /health HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     EXPECT_EQ(health.rfind("HTTP/1.1 200", 0), 0u) << health;
 }
 
