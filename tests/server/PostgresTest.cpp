@@ -8,6 +8,12 @@
 #include <set>
 #include <thread>
 
+// The leak checker of the sanitizer build reads this. The PostgreSQL client library keeps the result of a
+// query whose connection broke mid-way (as in the crash below), which no caller can free.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:PQmakeEmptyPGresult\n";
+}
+
 namespace rovix::server::test {
 namespace {
 
