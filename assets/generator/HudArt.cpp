@@ -102,8 +102,8 @@ Canvas padBase() {
     cairo_restore(cr);
     // Legend of the speed read-out (the digits end at x = 616, y = 104..140 from the bottom).
     DotFont::draw(cr, 626, layout::kPadHeight - 136, "KM/H", 3.5, kLcdText);
-    // Legend under the gauge.
-    DotFont::draw(cr, 236, layout::kPadHeight - 130, "SPEED", 3, kLcdText);
+    // Legend of the gauge, above its short bars: the tall ones on the right reach the top of the band.
+    DotFont::draw(cr, 50, layout::kPadHeight - 130, "SPEED", 3, kLcdText);
     return picture;
 }
 
