@@ -3,7 +3,7 @@
 //
 // Steps still to come, as the parts of the game they need land: sign in through the sign-in popup's button,
 // steer (the run's lane in the dump, the car on the road in the picture), end a run from the options, and
-// the pictures of the run, the options and the shop.
+// the pictures of the splash, the run, the options and the shop.
 #include "WindowGame.h"
 
 #include "scene/GameScene.h"
@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -27,13 +28,15 @@ protected:
     // The window's picture of this moment, kept as step-<n>-<name>.png in the test's folder, which a failed
     // test leaves behind.
     SurfacePtr keepShot(const std::string& step) {
-        SurfacePtr picture = shot();
-        if (!picture)
-            return nullptr;
-        const std::string shotName = "shot-" + std::to_string(_lastTick - _lastTick % kTicksPerShot) + ".png";
-        fs::copy_file(path(shotName), path("step-" + std::to_string(++_steps) + "-" + step + ".png"),
-                      fs::copy_options::overwrite_existing);
-        return picture;
+        return shot() ? keepShotOf(_lastTick - _lastTick % kTicksPerShot, step) : nullptr;
+    }
+    // The same for the screenshot of a tick whose state was written.
+    SurfacePtr keepShotOf(int tick, const std::string& step) {
+        const std::string shotFile = path("shot-" + std::to_string(tick) + ".png");
+        std::error_code ignored;
+        fs::copy_file(shotFile, path("step-" + std::to_string(++_steps) + "-" + step + ".png"),
+                      fs::copy_options::overwrite_existing, ignored);
+        return rovix::test::loadPicture(shotFile);
     }
     // Checks the window's picture of this moment: the whole watch, no bars, not a blank frame.
     void expectWatchShown(const std::string& step) {
@@ -78,24 +81,28 @@ protected:
     }
 };
 
+// The title with nothing over it and the catalog in, so a click reaches the buttons and they can act.
+bool readyOnTheTitle(const Json& state) {
+    return state.value("uiStatus", -1) == UI_STATUS_TITLE && state.value("popupStatus", -1) == POPUP_NONE &&
+           state.value("loadingCount", -1) == 0 && rovix::test::catalogIsIn(state);
+}
+
 bool signedIn(const Json& state) {
-    return state.value("signedIn", false) && state["user"].value("loaded", false) &&
-           state.value("loadingCount", -1) == 0;
+    return state.value("signedIn", false) && state["user"].value("loaded", false);
 }
 
 } // namespace
 
 TEST_F(PlayInWindow, ANewPlayerSeesTheSplashThenTheTitleAndIsAskedToSignInForTheShop) {
-    ASSERT_TRUE(waitFor([](const Json& s) { return s.value("uiStatus", -1) == UI_STATUS_SPLASH; }))
-        << "the splash first; last state: " << _last;
+    // The splash is up for 2 s: the state at half a second, and the screenshot of that moment.
+    ASSERT_TRUE(waitForTick(kTicksPerShot)) << "the program writes its state";
+    EXPECT_EQ(_last.value("uiStatus", -1), UI_STATUS_SPLASH) << "the splash first; " << _last;
     ASSERT_FALSE(window().empty()) << "the window is on the X server";
-    _previous = keepShot("splash");
+    _previous = keepShotOf(kTicksPerShot, "splash");
     ASSERT_TRUE(_previous) << "a screenshot of the window";
 
-    ASSERT_TRUE(waitFor([](const Json& s) {
-        return s.value("uiStatus", -1) == UI_STATUS_TITLE && catalogIsIn(s);
-    })) << "the title after the splash, and the catalog; last state: "
-        << _last;
+    ASSERT_TRUE(waitFor(readyOnTheTitle, std::chrono::seconds(30)))
+        << "the title after the splash, and the catalog; last state: " << _last;
     EXPECT_GT(changedSincePreviousStep("title"), kWindowWidth * kWindowHeight / 20)
         << "the watch took the splash's place";
     EXPECT_FALSE(_last.value("signedIn", true)) << "nobody signed in yet";
@@ -110,10 +117,9 @@ TEST_F(PlayInWindow, ANewPlayerSeesTheSplashThenTheTitleAndIsAskedToSignInForThe
 }
 
 TEST_F(SignedInPlayer, StartsARunOpensTheOptionsAndTheShopAndClosesThem) {
-    ASSERT_TRUE(waitFor([](const Json& s) {
-        return s.value("uiStatus", -1) == UI_STATUS_TITLE && signedIn(s);
-    })) << "signed in on the title; last state: "
-        << _last;
+    ASSERT_TRUE(
+        waitFor([](const Json& s) { return readyOnTheTitle(s) && signedIn(s); }, std::chrono::seconds(30)))
+        << "signed in on the title; last state: " << _last;
     EXPECT_FALSE(_last["playerId"].is_null());
     expectWatchShown("title");
     const int energy = _last["battery"].value("count", -1);

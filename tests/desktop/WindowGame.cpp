@@ -28,6 +28,16 @@ Uint32 pixelAt(const SDL_Surface* surface, int x, int y) {
     return reinterpret_cast<const Uint32*>(row)[x] & 0xFFFFFF;
 }
 
+bool catalogIsIn(const Json& state) {
+    if (state.contains("catalogReady"))
+        return state["catalogReady"] == true;
+    // Without that member: the game asks whether the player signed in last time once the catalog is in.
+    for (const Json& call : state.value("host", Json::array()))
+        if (call.value("name", "") == "isLastLogin")
+            return true;
+    return false;
+}
+
 PrivateXServer& WindowGameTest::server() {
     static PrivateXServer instance;
     return instance;
@@ -82,8 +92,11 @@ void WindowGameTest::SetUp() {
 }
 
 void WindowGameTest::TearDown() {
+    // A program still running would go on writing into the folder while it is removed.
+    _rovix.wait(std::chrono::seconds(0));
+    std::error_code ignored;
     if (!_dir.empty() && !HasFailure())
-        fs::remove_all(_dir);
+        fs::remove_all(_dir, ignored);
 }
 
 std::pair<int, Json> WindowGameTest::latest() const {
@@ -95,8 +108,20 @@ std::pair<int, Json> WindowGameTest::latest() const {
     return {tick, Json::parse(readFile(dumpFile(tick)), nullptr, false)};
 }
 
-bool WindowGameTest::waitFor(const std::function<bool(const Json&)>& wanted) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(12);
+bool WindowGameTest::waitForTick(int tick, std::chrono::seconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!fs::exists(dumpFile(tick))) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    _lastTick = tick;
+    _last = Json::parse(readFile(dumpFile(tick)), nullptr, false);
+    return true;
+}
+
+bool WindowGameTest::waitFor(const std::function<bool(const Json&)>& wanted, std::chrono::seconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {
         const auto [tick, state] = latest();
         if (tick > _lastTick) {
@@ -115,16 +140,6 @@ bool WindowGameTest::waitForStatus(int uiStatus, int popupStatus) {
         return s.value("uiStatus", -1) == uiStatus && s.value("popupStatus", -1) == popupStatus &&
                s.value("loadingCount", -1) == 0;
     });
-}
-
-bool WindowGameTest::catalogIsIn(const Json& state) {
-    if (state.contains("catalogReady"))
-        return state["catalogReady"] == true;
-    // Without that member: the game asks whether the player signed in last time once the catalog is in.
-    for (const Json& call : state.value("host", Json::array()))
-        if (call.value("name", "") == "isLastLogin")
-            return true;
-    return false;
 }
 
 SurfacePtr WindowGameTest::shotOfSize(int width, int height) {

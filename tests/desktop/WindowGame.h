@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +25,9 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 SurfacePtr loadPicture(const std::string& path);
 // The RGB of a pixel (no alpha).
 Uint32 pixelAt(const SDL_Surface* surface, int x, int y);
+// Whether a state dump shows the item catalog in: until it is, a run or the shop only says the network
+// failed.
+bool catalogIsIn(const nlohmann::json& state);
 
 // The built `rovix` in a real window of 960 × 540 (half the design) on a private X server, driven by real X
 // input (xdotool) and watched through what it writes: a script makes it dump its state every quarter of a
@@ -50,13 +54,15 @@ protected:
 
     // The newest state the program wrote: its tick and the dump. Dumps are written in tick order.
     std::pair<int, nlohmann::json> latest() const;
-    // Waits until a state written after the last one looked at satisfies `wanted`; false after 12 s.
-    bool waitFor(const std::function<bool(const nlohmann::json&)>& wanted);
+    // Waits until a state written after the last one looked at satisfies `wanted`; false after `timeout`.
+    // Only the newest state is looked at each time, so a state that lasts a moment may be passed over.
+    bool waitFor(const std::function<bool(const nlohmann::json&)>& wanted,
+                 std::chrono::seconds timeout = std::chrono::seconds(12));
+    // Waits for the state of this tick (a quarter of a simulated second each) and looks at it; false when it
+    // is not written within `timeout`.
+    bool waitForTick(int tick, std::chrono::seconds timeout = std::chrono::seconds(30));
     // Waits for these statuses with the busy indicator down.
     bool waitForStatus(int uiStatus, int popupStatus = 0);
-    // Whether the state shows the item catalog in: until it is, a run or the shop only says the network
-    // failed.
-    static bool catalogIsIn(const nlohmann::json& state);
     // The first screenshot taken after the last state looked at that has this size.
     SurfacePtr shotOfSize(int width, int height);
     // The first screenshot of the window taken after the last state looked at.
