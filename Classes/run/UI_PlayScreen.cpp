@@ -16,7 +16,6 @@
 #include "engine/ActionInterval.h"
 #include "engine/Animation.h"
 #include "engine/Sprite.h"
-#include "engine/SpriteFrameCache.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -29,7 +28,6 @@ namespace {
 constexpr float kRoadWidth = 501;
 constexpr float kRoadX = (239 - kRoadWidth) / 2; // -131: the centre lane under the player's car
 constexpr float kLaneStep = 100 + 20;            // the row-3 lanes lie this far apart
-constexpr float kRoadHeight = 816;               // design units: the backdrop's height
 constexpr float kPadY = 4;
 constexpr float kSignalLampY = 110;
 constexpr float kSignalTextY = 80;
@@ -132,12 +130,8 @@ void UI_PlayScreen::initObject(UI_Watch* /*watch*/) {
 // Layout ----------------------------------------------------------------------------------------------
 
 void UI_PlayScreen::buildRoadLayer() {
-    _roadLayer = Node::create();
-    _roadLayer->setName("roadLayer");
-    _roadLayer->setContentSize({kRoadWidth * g_fExScale, kRoadHeight});
-    _roadLayer->setAnchorPoint({0, 0});
+    _roadLayer = addRoadLayer(); // 501 dial units wide, as tall as the backdrop, in the centre lane's place
     placeRoadLayer();
-    addChild(_roadLayer);
 }
 
 void UI_PlayScreen::placeRoadLayer() {
