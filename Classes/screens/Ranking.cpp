@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 Ranking* Ranking::allocObject(int ranking, float speed, float distance, int mode) {
@@ -40,7 +41,7 @@ std::optional<double> numberOf(const std::string& part) {
 
 } // namespace
 
-std::optional<Ranking*> Ranking::fromStoredText(const std::string& text) {
+Ranking* Ranking::fromStoredText(const std::string& text) {
     std::vector<std::string> parts(1);
     for (char c : text) {
         if (c == '|')
@@ -49,14 +50,15 @@ std::optional<Ranking*> Ranking::fromStoredText(const std::string& text) {
             parts.back() += c;
     }
     if (parts.size() != 4)
-        return std::nullopt;
+        return nullptr;
     std::optional<double> numbers[4];
     for (size_t i = 0; i < 4; ++i)
         if (!(numbers[i] = numberOf(parts[i])))
-            return std::nullopt;
+            return nullptr;
+    // Beyond these the numbers do not fit the entry's fields or the table's digits.
     const int mode = static_cast<int>(*numbers[3]);
     if (mode < 0 || mode > 2 || std::fabs(*numbers[1]) > 1e6 || std::fabs(*numbers[2]) > 1e9)
-        return std::nullopt;
+        return nullptr;
     return allocObject(static_cast<int>(*numbers[0]), static_cast<float>(*numbers[1]),
                        static_cast<float>(*numbers[2]), mode);
 }

@@ -2,7 +2,6 @@
 
 #include "engine/Ref.h"
 
-#include <optional>
 #include <string>
 
 // One entry of the table of the five longest runs: its position 1..5, the speed at which the run ended
@@ -20,9 +19,9 @@ public:
 
     // The stored form "position|speed|distance|mode", e.g. "1|200.0|5.00|2".
     std::string toStoredText() const;
-    // An entry from its stored form; none when the text does not have four numbers or its mode is not
-    // 0..2.
-    static std::optional<Ranking*> fromStoredText(const std::string& text);
+    // An entry from its stored form (autoreleased); null when the text does not have four numbers or its
+    // mode is not 0..2.
+    static Ranking* fromStoredText(const std::string& text);
 
 private:
     Ranking() = default;

@@ -7,6 +7,7 @@
 
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
+#include "engine/Log.h"
 #include "engine/ProgressTimer.h"
 #include "engine/Sprite.h"
 #include "engine/UserDefault.h"
@@ -31,8 +32,10 @@ long storedNumber(const char* key, long fallback) {
     char* end = nullptr;
     errno = 0;
     const long value = std::strtol(text.c_str(), &end, 10);
-    if (*end != '\0' || errno == ERANGE)
+    if (*end != '\0' || errno == ERANGE) {
+        engine::log("battery: stored %s \"%s\" is not a number; read as %ld", key, text.c_str(), fallback);
         return fallback;
+    }
     return value;
 }
 

@@ -10,6 +10,7 @@
 #include "widgets/KmAtlas.h"
 
 #include "engine/ActionInterval.h"
+#include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/TextureCache.h"
 #include "engine/UserDefault.h"
@@ -87,7 +88,7 @@ void UI_RankingScreen::initObject(Node* sender, float distance, float speed, int
     heading->setPosition(176 * s, 160 * s);
     addChild(heading);
 
-    if (UserDefault::getInstance()->getStringForKey(keyOfPosition(1).c_str()).empty())
+    if (UserDefault::getInstance()->getStringForKey(keyOfPosition(1)).empty())
         resetRanking();
     else
         loadRanking();
@@ -189,11 +190,15 @@ void UI_RankingScreen::loadRanking() {
     std::vector<RefPtr<Ranking>> stored;
     std::vector<RefPtr<Ranking>> defaults;
     for (int row = 0; row < kRows; ++row) {
-        const std::string text = settings->getStringForKey(keyOfPosition(row + 1).c_str());
-        if (std::optional<Ranking*> entry = Ranking::fromStoredText(text))
-            stored.emplace_back(*entry);
-        else
+        const std::string key = keyOfPosition(row + 1);
+        const std::string text = settings->getStringForKey(key);
+        if (Ranking* entry = Ranking::fromStoredText(text)) {
+            stored.emplace_back(entry);
+        } else {
+            engine::log("ranking: stored %s \"%s\" is not an entry; the default entry takes its place",
+                        key.c_str(), text.c_str());
             defaults.emplace_back(defaultEntry(row));
+        }
     }
     stored.insert(stored.end(), defaults.begin(), defaults.end());
     std::stable_sort(stored.begin(), stored.end(), [](const RefPtr<Ranking>& a, const RefPtr<Ranking>& b) {
