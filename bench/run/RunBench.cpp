@@ -2,7 +2,11 @@
 // through the watch keys after every traffic tick. Goal: at least 5,000 simulated seconds per wall second
 // on one core over ten simulated minutes (2,000 is the floor).
 //
-//   rovix_bench_run                          three runs of ten simulated minutes; the best and the median
+// The settings store is kept in memory, so the figure is the game's own cost. The battery panel stores its
+// two keys every second and the store writes each change to disk with an fsync, so a run with the store on
+// disk (as `rovix --headless` has it) is also measured and shown beside it.
+//
+//   rovix_bench_run                          three runs of ten simulated minutes each way; best and median
 //   rovix_bench_run --callgrind --frames=N   one run brought to speed, then N frames with callgrind's
 //                                            instrumentation on around them only (used by callgrind.sh)
 #include "Autoplay.h"
@@ -18,6 +22,7 @@
 #include "engine/Director.h"
 #include "engine/FrameStep.h"
 #include "engine/Log.h"
+#include "engine/UserDefault.h"
 
 #include <valgrind/callgrind.h>
 
@@ -46,10 +51,12 @@ struct RunResult {
 // already at 200 km/h, so the speed steps end at once and every tick runs at the shortest interval.
 class BenchRun {
 public:
-    BenchRun() {
+    explicit BenchRun(bool storeOnDisk) {
         rovix::test::HarnessOptions options;
         options.withServer = false; // the run itself asks nothing of the server
         _harness = std::make_unique<rovix::test::GameHarness>(options);
+        if (!storeOnDisk)
+            engine::UserDefault::getInstance()->setFilePath("");
         _harness->launchToTitle();
         _input = std::make_unique<rovix::desktop::InputRouter>(_harness->app(), nullptr);
         _autoplay = std::make_unique<rovix::desktop::Autoplay>(*_input);
@@ -114,31 +121,33 @@ private:
     long _countedFrames = 0;
 };
 
-int runTimed() {
+// Returns false when the bot crashed.
+bool runTimed(bool storeOnDisk) {
+    std::printf("settings store %s:\n", storeOnDisk ? "on disk" : "in memory");
     std::vector<double> rates;
     bool crashed = false;
     for (int i = 0; i < kRepetitions; ++i) {
-        BenchRun run;
+        BenchRun run(storeOnDisk);
         const RunResult result = run.measure(kMeasuredFrames);
         const double simulated = static_cast<double>(kMeasuredFrames) / engine::kFramesPerSecond;
         rates.push_back(simulated / result.wallSeconds);
         crashed = crashed || result.crashed;
         std::printf(
-            "run %d: %.0f simulated s in %.3f wall s = %.0f sim-s/wall-s; %ld ticks, %.2f km, %.1f cars on "
+            "  run %d: %.0f simulated s in %.3f wall s = %.0f sim-s/wall-s; %ld ticks, %.2f km, %.1f cars on "
             "average%s\n",
             i + 1, simulated, result.wallSeconds, rates.back(), result.ticks,
             static_cast<double>(result.distance), result.averageCars,
             result.crashed ? ", CRASHED (the bot failed)" : "");
     }
     std::sort(rates.begin(), rates.end());
-    std::printf("simulated seconds per wall second, 10 minutes at 200 km/h: best %.0f, median %.0f "
+    std::printf("  simulated seconds per wall second, 10 minutes at 200 km/h: best %.0f, median %.0f "
                 "(goal >= 5000, floor 2000)\n",
                 rates.back(), rates[rates.size() / 2]);
-    return crashed ? 1 : 0;
+    return !crashed;
 }
 
 int runUnderCallgrind(long frames) {
-    BenchRun run;
+    BenchRun run(false);
     // Ten seconds at speed fill the road before the counted frames.
     run.step(engine::framesIn(10));
     run.averageCars();
@@ -163,5 +172,9 @@ int main(int argc, char** argv) {
         else if (std::strncmp(argv[i], "--frames=", 9) == 0)
             frames = std::max(1L, std::atol(argv[i] + 9));
     }
-    return callgrind ? runUnderCallgrind(frames) : runTimed();
+    if (callgrind)
+        return runUnderCallgrind(frames);
+    const bool inMemory = runTimed(false);
+    const bool onDisk = runTimed(true);
+    return inMemory && onDisk ? 0 : 1;
 }
