@@ -3,6 +3,10 @@
 #include "DesktopActions.h"
 
 #include "app/HostBridge.h"
+#include "app/LocalizedString.h"
+#include "scene/GameScene.h"
+
+#include "engine/ActionInstant.h"
 
 #include "engine/HttpClient.h"
 #include "engine/Log.h"
@@ -25,6 +29,14 @@ double shortestDecimal(float value) {
     const auto end = std::to_chars(text, text + sizeof text - 1, value).ptr;
     *end = '\0';
     return std::strtod(text, nullptr);
+}
+
+// Tells the player that the sign-in did not happen; the game goes on without a player, and the sign-in
+// popup offers the sign-in again when a run or the shop needs one. The notice's button only closes it.
+void showSignInFailure() {
+    if (GameScene* scene = g_gameScene)
+        scene->runAction(engine::CallFunc::create(
+            [scene] { scene->showNoticePopup(getLocalizedString("error_network"), nullptr); }));
 }
 
 // The server's own reason for a refusal ({"error": "..."}), or the transfer's.
@@ -94,6 +106,7 @@ void DesktopHost::onSignInAnswer(const engine::HttpResponse& response) {
     if (!response.succeeded) {
         engine::log("sign-in at %s failed: %s", source.c_str(), failureOf(response).c_str());
         hostSignOut();
+        showSignInFailure();
         return;
     }
     const nlohmann::json account = nlohmann::json::parse(response.body, nullptr, false);
@@ -105,6 +118,7 @@ void DesktopHost::onSignInAnswer(const engine::HttpResponse& response) {
     if (!shaped) {
         engine::log("sign-in at %s: the answer is not {playerId, playerName, token}", source.c_str());
         hostSignOut();
+        showSignInFailure();
         return;
     }
     _signedIn = true;

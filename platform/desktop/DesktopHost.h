@@ -41,9 +41,10 @@ struct HostCallRecord {
 
 // The desktop's host. Sign-in registers this device with the game server (POST auth/device with the device
 // id of host.json) on the engine's HTTP client and hands the player back through hostSignIn / hostSignOut
-// from the client's answer, which arrives on the frame-loop thread. The token the server gives is kept in
-// memory only. Leaderboard scores go to the server once a player is signed in; the game-service button
-// opens the server's leaderboard page; store pages, sharing and keep-screen-on go to DesktopActions.
+// from the client's answer, which arrives on the frame-loop thread; a sign-in that fails (no server, a
+// refusal, an answer that is no account) also shows the game's network notice. The token the server gives is
+// kept in memory only. Leaderboard scores go to the server once a player is signed in; the game-service
+// button opens the server's leaderboard page; store pages, sharing and keep-screen-on go to DesktopActions.
 // Every call is recorded, in order, for the state dump.
 class DesktopHost : public Host {
 public:

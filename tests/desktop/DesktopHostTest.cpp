@@ -5,17 +5,26 @@
 #include "RovixProcess.h"
 #include "TestPaths.h"
 
+#include "GameHarness.h"
+
 #include "app/GameApp.h"
 #include "app/HostBridge.h"
+#include "app/LocalizedString.h"
+#include "popups/Popup_Notice.h"
+#include "scene/GameScene.h"
+#include "watch/UI_Watch.h"
 
 #include "engine/Director.h"
 #include "engine/FrameStep.h"
+#include "engine/UserDefault.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <thread>
 
 using namespace rovix::desktop;
@@ -222,4 +231,64 @@ TEST_F(DesktopHostTest, WithoutAStoreNoStorePageOpens) {
     EXPECT_TRUE(_actions.opened.empty());
     ASSERT_EQ(_actions.copied.size(), 1u);
     EXPECT_EQ(_actions.copied[0].find("http"), std::string::npos);
+}
+
+// The whole game with the desktop host, whose sign-in finds no server or is refused: the sign-in ends with
+// the network notice, the busy indicator goes, the game goes on without a player, and the data folder's files
+// are as they were.
+TEST(DesktopSignIn, AFailedSignInEndsWithANoticeAndLeavesTheGameUsableAndItsFilesWhole) {
+    struct Case {
+        const char* what;
+        bool reachable;
+        const char* name;
+    };
+    for (const Case c : {Case{"no server", false, "Tester"}, Case{"a refusal", true, "bad\x01name"}}) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = rovix::test::makeTempDir("rovix-offline");
+        const std::string hostFile = dir + "/host.json";
+        const std::string hostText =
+            R"({"deviceId": "00112233445566778899aabbccddeeff", "lastLogin": false})";
+        std::ofstream(hostFile) << hostText;
+        HostStateFile file(hostFile);
+        RecordingActions actions;
+        DesktopHostSettings settings;
+        settings.playerName = c.name;
+        std::optional<DesktopHost> host;
+        {
+            rovix::test::GameHarness harness; // the game's own requests go to the real server
+            settings.serverUrl = c.reachable ? harness.server()->baseUrl() : "http://127.0.0.1:9/";
+            host.emplace(settings, file, actions);
+            setHost(&*host);
+            harness.launchToTitle();
+            engine::UserDefault::getInstance()->setIntegerForKey("sound", 2);
+            ASSERT_TRUE(engine::UserDefault::getInstance()->flush());
+            const std::string settingsPath = harness.dataDir() + "/settings.json";
+            const std::string settingsText = rovix::test::readFile(settingsPath);
+
+            signInGoogle(true);
+            ASSERT_TRUE(harness.stepUntil([] { return g_gameScene->getPopupStatus() == POPUP_NOTICE; }, 5));
+            harness.step(1);
+            EXPECT_EQ(harness.scene()->getNoticePopup()->getText(), getLocalizedString("error_network"));
+            EXPECT_EQ(harness.scene()->getLoadingPopup(), nullptr);
+            EXPECT_EQ(harness.scene()->getLoadingCount(), 0);
+            EXPECT_FALSE(g_playerId.has_value());
+            EXPECT_FALSE(host->isSignInGoogle());
+
+            harness.scene()->getNoticePopup()->selectorCloseButton(nullptr); // only closes it
+            EXPECT_EQ(harness.popupStatus(), POPUP_NONE);
+            EXPECT_EQ(harness.uiStatus(), UI_STATUS_TITLE);
+            harness.scene()->selectorOptionButton(nullptr);
+            EXPECT_EQ(harness.uiStatus(), UI_STATUS_OPTION);
+            harness.pressKey(engine::KeyCode::Back);
+            EXPECT_EQ(harness.uiStatus(), UI_STATUS_TITLE);
+            EXPECT_NE(harness.scene()->getUiWatch()->getTimeScreen(), nullptr);
+            harness.scene()->startGame(); // without a player: the sign-in popup offers it again
+            EXPECT_EQ(harness.popupStatus(), POPUP_SIGN_IN);
+
+            EXPECT_EQ(rovix::test::readFile(hostFile), hostText) << "host.json untouched";
+            EXPECT_EQ(rovix::test::readFile(settingsPath), settingsText) << "the settings as they were";
+        }
+        host.reset();
+        fs::remove_all(dir);
+    }
 }

@@ -280,11 +280,34 @@ TEST_F(ProgramRun, AScreenshotOrDumpThatCannotBeWrittenFailsTheRun) {
 
 TEST_F(ProgramRun, AnUnreachableServerLeavesTheGameSignedOutButRunning) {
     signedInBefore();
-    const RovixResult result =
-        run({"--headless", "--server", "http://127.0.0.1:1", "--seconds", "6", "--dump", "end.json"});
+    const std::string hostText = readFile(path("data/host.json"));
+    const Json before = {{"sound", 1}, {"mode", 2}, {"backlight", true}, {"KEY_MAX_HARD_DISTANCE", 3.5}};
+    write("data/settings.json", before.dump());
+    write("run.txt", "at 5 dump offline.json\n"
+                     "at 5.5 key back      # closes the notice\n"
+                     "at 6 key option\n"
+                     "at 6.5 dump options.json\n"
+                     "at 7 key back\n");
+    const RovixResult result = run({"--headless", "--server", "http://127.0.0.1:1", "--script", "run.txt",
+                                    "--seconds", "8", "--dump", "end.json"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("sign-in at http://127.0.0.1:1/auth/device failed"), std::string::npos)
+        << result.err;
+
+    const Json offline = json("offline.json");
+    EXPECT_EQ(offline["signedIn"], false);
+    EXPECT_EQ(offline["loadingCount"], 0) << "the busy indicator went with the failed sign-in";
+    EXPECT_EQ(offline["popups"], Json::array({"Popup_Notice"}));
+    EXPECT_EQ(json("options.json")["uiStatus"], UI_STATUS_OPTION) << "the back key works again";
     const Json end = json("end.json");
     EXPECT_EQ(end["uiStatus"], UI_STATUS_TITLE);
+    EXPECT_EQ(end["popups"], Json::array());
     EXPECT_EQ(end["signedIn"], false);
     EXPECT_FALSE(fs::exists(path("data/server.db"))) << "no embedded server with --server URL";
+
+    EXPECT_EQ(readFile(path("data/host.json")), hostText);
+    const Json after = json("data/settings.json");
+    ASSERT_TRUE(after.is_object()) << readFile(path("data/settings.json"));
+    for (const auto& [key, value] : before.items())
+        EXPECT_EQ(after[key], value) << key;
 }
