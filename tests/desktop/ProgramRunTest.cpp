@@ -3,6 +3,7 @@
 #include "GifFile.h"
 #include "RovixProcess.h"
 #include "TestPaths.h"
+#include "TestServer.h"
 
 #include "scene/GameScene.h"
 
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -310,4 +312,66 @@ TEST_F(ProgramRun, AnUnreachableServerLeavesTheGameSignedOutButRunning) {
     ASSERT_TRUE(after.is_object()) << readFile(path("data/settings.json"));
     for (const auto& [key, value] : before.items())
         EXPECT_EQ(after[key], value) << key;
+}
+
+// Two launches on one data folder: the first signs in from the sign-in popup, plays and spends energy; the
+// second signs in by itself, loads the record the first saved and keeps the energy the first spent.
+TEST_F(ProgramRun, ASecondLaunchSignsInSilentlyAndGoesOnFromTheFirst) {
+    const long epoch = 1767258000;
+    ASSERT_EQ(run({"--headless", "--autoplay", "--epoch", std::to_string(epoch), "--seconds", "40", "--dump",
+                   "first.json"})
+                  .exitCode,
+              0);
+    const Json first = json("first.json");
+    ASSERT_EQ(first["signedIn"], true);
+    const auto signIns = [](const Json& dump) {
+        Json flags = Json::array();
+        for (const Json& call : dump["host"])
+            if (call["name"] == "signInGoogle")
+                flags.push_back(call["args"][0]);
+        return flags;
+    };
+    EXPECT_EQ(signIns(first), Json::array({true})) << "asked for by the player, at the sign-in popup";
+    const int energyLeft = first["battery"]["count"].get<int>();
+    EXPECT_LT(energyLeft, 5) << "a run was started";
+    const Json host = json("data/host.json");
+    ASSERT_EQ(host["lastLogin"], true);
+
+    // What the first launch's server kept, read from the data folder's database.
+    std::string stored;
+    {
+        rovix::test::TestServer server(path("data"));
+        const rovix::test::DeviceAccount account =
+            server.registerDevice(host["deviceId"].get<std::string>(), "Player");
+        EXPECT_EQ(Json(account.playerId), first["playerId"]);
+        const Json answer = Json::parse(server.postRequest(
+            "playerId=" + account.playerId + "&playerName=Player&msgId=getLoadGameData&sendData=&bTest=false",
+            account.token));
+        ASSERT_EQ(answer["resultCode"], "0") << answer;
+        stored = answer["data"][0]["game_data"].get<std::string>();
+    }
+
+    ASSERT_EQ(
+        run({"--headless", "--epoch", std::to_string(epoch + 41), "--seconds", "6", "--dump", "second.json"})
+            .exitCode,
+        0);
+    const Json second = json("second.json");
+    EXPECT_EQ(second["signedIn"], true);
+    EXPECT_EQ(second["playerId"], first["playerId"]);
+    EXPECT_EQ(signIns(second), Json::array({false})) << "silent";
+    EXPECT_EQ(second["loadingCount"], 0);
+    EXPECT_EQ(second["battery"]["count"], energyLeft) << "no unit is back within 300 s";
+
+    const Json record = Json::parse(stored);
+    const Json user = second["user"];
+    ASSERT_EQ(user["loaded"], true);
+    EXPECT_EQ(user["levels"],
+              Json::array({record["level_easy"], record["level_normal"], record["level_hard"]}));
+    for (const Json& item : user["items"]) {
+        char count[16], used[24];
+        std::snprintf(count, sizeof count, "item_%03d", item["slot"].get<int>());
+        std::snprintf(used, sizeof used, "item_used_%03d", item["slot"].get<int>());
+        EXPECT_EQ(item["count"], record[count]) << count;
+        EXPECT_EQ(item["used"], record[used]) << used;
+    }
 }
