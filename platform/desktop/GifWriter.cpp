@@ -83,6 +83,7 @@ bool GifWriter::open(const std::string& path, int width, int height) {
     _width = width;
     _height = height;
     _failed = false;
+    _previous.clear();
     int error = 0;
     _gif = EGifOpen(_file, writeToFile, &error);
     if (!_gif) {
@@ -122,6 +123,26 @@ bool GifWriter::writeHeader() {
     return true;
 }
 
+GifWriter::Area GifWriter::changedArea(const std::vector<uint8_t>& indices) const {
+    if (_previous.empty())
+        return {0, 0, _width, _height};
+    int left = _width, right = -1, top = _height, bottom = -1;
+    for (int y = 0; y < _height; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * _width;
+        for (int x = 0; x < _width; ++x) {
+            if (indices[row + x] == _previous[row + x])
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0) // the same picture in this palette: one pixel carries the delay
+        return {0, 0, 1, 1};
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
 bool GifWriter::addFrame(const uint8_t* rgba, int delayCentiseconds) {
     if (!_gif || _failed)
         return false;
@@ -129,17 +150,23 @@ bool GifWriter::addFrame(const uint8_t* rgba, int delayCentiseconds) {
     for (std::size_t i = 0; i < indices.size(); ++i)
         indices[i] = paletteIndex(rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2]);
 
+    // Each frame after the first is drawn over the one before it, so only the area that changed is written.
+    const Area area = changedArea(indices);
     GraphicsControlBlock control{};
-    control.DisposalMode = DISPOSAL_UNSPECIFIED;
+    control.DisposalMode = DISPOSE_DO_NOT;
     control.DelayTime = std::clamp(delayCentiseconds, 0, kMaxDelayCentiseconds);
     control.TransparentColor = NO_TRANSPARENT_COLOR;
     GifByteType extension[4];
     const std::size_t extensionSize = EGifGCBToExtension(&control, extension);
     if (EGifPutExtension(_gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extensionSize), extension) ==
             GIF_ERROR ||
-        EGifPutImageDesc(_gif, 0, 0, _width, _height, false, nullptr) == GIF_ERROR ||
-        EGifPutLine(_gif, indices.data(), static_cast<int>(indices.size())) == GIF_ERROR)
+        EGifPutImageDesc(_gif, area.left, area.top, area.width, area.height, false, nullptr) == GIF_ERROR)
         return failed(_gif->Error);
+    for (int y = area.top; y < area.top + area.height; ++y)
+        if (EGifPutLine(_gif, &indices[static_cast<std::size_t>(y) * _width + area.left], area.width) ==
+            GIF_ERROR)
+            return failed(_gif->Error);
+    _previous = std::move(indices);
     return true;
 }
 

@@ -3,13 +3,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 struct GifFileType;
 
 namespace rovix::desktop {
 
 // Writes an animated GIF (GIF89a, looping) through giflib: every frame of the same size, colours mapped onto
-// one fixed palette of 6 × 7 × 6 levels of red, green and blue.
+// one fixed palette of 6 × 7 × 6 levels of red, green and blue. A frame after the first stores only the
+// rectangle in which it differs from the one before, drawn over it.
 //
 //     GifWriter gif;
 //     if (gif.open("run.gif", 640, 360)) {
@@ -36,6 +38,12 @@ public:
     static void paletteColour(uint8_t index, uint8_t& r, uint8_t& g, uint8_t& b);
 
 private:
+    struct Area {
+        int left, top, width, height;
+    };
+
+    // The smallest rectangle holding every pixel that differs from the frame before (all of the first).
+    Area changedArea(const std::vector<uint8_t>& indices) const;
     // The screen, the palette and the loop extension.
     bool writeHeader();
     // Notes giflib's error of a failed call (the first one is logged); returns false.
@@ -46,6 +54,7 @@ private:
     std::string _path;
     int _width = 0;
     int _height = 0;
+    std::vector<uint8_t> _previous; // palette indices of the frame written last
     bool _failed = false;
 };
 

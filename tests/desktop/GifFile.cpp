@@ -2,6 +2,7 @@
 
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -52,32 +53,64 @@ GifFile readGif(const std::string& path) {
     file.width = gif->SWidth;
     file.height = gif->SHeight;
     file.loops = gif->ImageCount > 0 && isLoopExtension(gif->SavedImages[0]);
+    // What a viewer shows, starting from the background colour.
+    std::vector<uint8_t> canvas(static_cast<std::size_t>(file.width) * file.height * 3, 0);
+    if (gif->SColorMap && gif->SBackGroundColor < gif->SColorMap->ColorCount) {
+        const GifColorType background = gif->SColorMap->Colors[gif->SBackGroundColor];
+        for (std::size_t p = 0; p < canvas.size(); p += 3) {
+            canvas[p] = background.Red;
+            canvas[p + 1] = background.Green;
+            canvas[p + 2] = background.Blue;
+        }
+    }
+    const std::vector<uint8_t> backgroundCanvas = canvas;
     for (int i = 0; i < gif->ImageCount; ++i) {
         const SavedImage& image = gif->SavedImages[i];
         const GifImageDesc& desc = image.ImageDesc;
         const ColorMapObject* palette = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-        if (desc.Left != 0 || desc.Top != 0 || desc.Width != file.width || desc.Height != file.height ||
-            !palette) {
-            file.error = "frame " + std::to_string(i) + " does not cover the picture or has no palette";
+        const std::string name = "frame " + std::to_string(i);
+        if (desc.Left < 0 || desc.Top < 0 || desc.Width < 1 || desc.Height < 1 ||
+            desc.Left + desc.Width > file.width || desc.Top + desc.Height > file.height || !palette) {
+            file.error = name + " lies outside the picture or has no palette";
             return file;
         }
-        GifFile::Frame frame;
         GraphicsControlBlock control{};
-        if (DGifSavedExtensionToGCB(gif.get(), i, &control) == GIF_OK)
-            frame.delayCentiseconds = control.DelayTime;
-        const std::size_t count = static_cast<std::size_t>(desc.Width) * desc.Height;
-        frame.rgb.resize(count * 3);
-        for (std::size_t p = 0; p < count; ++p) {
-            const int index = image.RasterBits[p];
-            if (index >= palette->ColorCount) {
-                file.error = "frame " + std::to_string(i) + " uses a colour outside its palette";
-                return file;
+        control.TransparentColor = NO_TRANSPARENT_COLOR;
+        DGifSavedExtensionToGCB(gif.get(), i, &control);
+        const std::vector<uint8_t> before = canvas;
+        for (int y = 0; y < desc.Height; ++y)
+            for (int x = 0; x < desc.Width; ++x) {
+                const int index = image.RasterBits[static_cast<std::size_t>(y) * desc.Width + x];
+                if (index >= palette->ColorCount) {
+                    file.error = name + " uses a colour outside its palette";
+                    return file;
+                }
+                if (index == control.TransparentColor)
+                    continue;
+                uint8_t* pixel =
+                    &canvas[(static_cast<std::size_t>(desc.Top + y) * file.width + desc.Left + x) * 3];
+                pixel[0] = palette->Colors[index].Red;
+                pixel[1] = palette->Colors[index].Green;
+                pixel[2] = palette->Colors[index].Blue;
             }
-            frame.rgb[p * 3] = palette->Colors[index].Red;
-            frame.rgb[p * 3 + 1] = palette->Colors[index].Green;
-            frame.rgb[p * 3 + 2] = palette->Colors[index].Blue;
-        }
+        GifFile::Frame frame;
+        frame.delayCentiseconds = control.DelayTime;
+        frame.left = desc.Left;
+        frame.top = desc.Top;
+        frame.storedWidth = desc.Width;
+        frame.storedHeight = desc.Height;
+        frame.rgb = canvas;
         file.frames.push_back(std::move(frame));
+        // What the next frame is drawn over.
+        if (control.DisposalMode == DISPOSE_BACKGROUND || control.DisposalMode == DISPOSE_PREVIOUS) {
+            const std::vector<uint8_t>& restored =
+                control.DisposalMode == DISPOSE_BACKGROUND ? backgroundCanvas : before;
+            for (int y = desc.Top; y < desc.Top + desc.Height; ++y) {
+                const std::size_t from = (static_cast<std::size_t>(y) * file.width + desc.Left) * 3;
+                std::copy(restored.begin() + from, restored.begin() + from + desc.Width * 3,
+                          canvas.begin() + from);
+            }
+        }
     }
     return file;
 }

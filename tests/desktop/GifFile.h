@@ -6,12 +6,13 @@
 
 namespace rovix::test {
 
-// An animated GIF as giflib's own reader sees it. Every frame must cover the whole picture (the recordings
-// only write such frames); its colours come from its own palette or the global one.
+// An animated GIF as giflib's own reader sees it, each frame as a viewer shows it: its stored rectangle drawn
+// over what was shown before, as its disposal says, in the colours of its own palette or the global one.
 struct GifFile {
     struct Frame {
         int delayCentiseconds = 0;
-        std::vector<uint8_t> rgb; // width × height pixels, rows from the top
+        int left = 0, top = 0, storedWidth = 0, storedHeight = 0; // the rectangle the file holds
+        std::vector<uint8_t> rgb; // the whole picture shown: width × height pixels, rows from the top
     };
 
     std::string error; // empty when the file was read in full

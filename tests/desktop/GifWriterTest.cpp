@@ -136,6 +136,51 @@ TEST_F(GifTest, FramesDecodeExactlyWithTheirDelays) {
     IMG_FreeAnimation(animation);
 }
 
+TEST_F(GifTest, AFrameStoresOnlyTheRectangleThatChanged) {
+    const int w = 64, h = 48;
+    const auto plain = pictureOf(w, h, [](int, int) { return static_cast<uint8_t>(7); });
+    // A small square moved in, then a single corner pixel changed, then the square gone again.
+    const auto square = pictureOf(w, h, [](int x, int y) {
+        return static_cast<uint8_t>(x >= 10 && x < 20 && y >= 30 && y < 35 ? 200 : 7);
+    });
+    auto corner = square;
+    GifWriter::paletteColour(100, corner[0], corner[1], corner[2]);
+    // Another colour that the palette shows as the same: nothing to store but the frame's delay.
+    auto nearlyPlain = plain;
+    nearlyPlain[40 * 4] = static_cast<uint8_t>(nearlyPlain[40 * 4] + 1);
+    GifWriter gif;
+    ASSERT_TRUE(gif.open(path("moves.gif"), w, h));
+    const std::vector<uint8_t>* shown[] = {&plain, &square, &corner, &plain, &nearlyPlain};
+    for (const auto* picture : shown)
+        ASSERT_TRUE(gif.addFrame(picture->data(), 10));
+    ASSERT_TRUE(gif.close());
+
+    const GifFile decoded = readGif(path("moves.gif"));
+    ASSERT_EQ(decoded.error, "");
+    ASSERT_EQ(decoded.frames.size(), 5u);
+    const struct {
+        int left, top, width, height;
+    } stored[] = {{0, 0, w, h}, {10, 30, 10, 5}, {0, 0, 1, 1}, {0, 0, 20, 35}, {0, 0, 1, 1}};
+    for (std::size_t i = 0; i < decoded.frames.size(); ++i) {
+        SCOPED_TRACE(i);
+        const GifFile::Frame& frame = decoded.frames[i];
+        EXPECT_EQ(frame.left, stored[i].left);
+        EXPECT_EQ(frame.top, stored[i].top);
+        EXPECT_EQ(frame.storedWidth, stored[i].width);
+        EXPECT_EQ(frame.storedHeight, stored[i].height);
+        EXPECT_EQ(mismatches(decoded, i, i < 4 ? *shown[i] : plain), 0)
+            << "drawn over the frame before, it shows the picture";
+    }
+
+    // Another reader composes the frames the same way.
+    IMG_Animation* animation = IMG_LoadAnimation(path("moves.gif").c_str());
+    ASSERT_NE(animation, nullptr) << IMG_GetError();
+    ASSERT_EQ(animation->count, 5);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(mismatches(animation->frames[i], *shown[i], w), 0) << i;
+    IMG_FreeAnimation(animation);
+}
+
 TEST_F(GifTest, AFileThatCannotBeMadeFailsWithoutACrash) {
     GifWriter gif;
     EXPECT_FALSE(gif.open(path("missing/folder/a.gif"), 10, 10));
