@@ -8,6 +8,7 @@
 #include "run/ObjNotice.h"
 #include "run/ObjNoticeLevelUp.h"
 #include "run/UI_ControlPad.h"
+#include "run/UI_SideLine.h"
 #include "scene/GameScene.h"
 #include "screens/Option.h"
 #include "watch/UI_Watch.h"
@@ -16,6 +17,7 @@
 #include "engine/ActionInterval.h"
 #include "engine/Animation.h"
 #include "engine/Sprite.h"
+#include "engine/TextureCache.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -111,6 +113,8 @@ void UI_PlayScreen::initObject(UI_Watch* /*watch*/) {
     _noticeName.clear();
     _notice = nullptr;
     _noticeLevelUp = nullptr;
+    _leftLine = nullptr;
+    _rightLine = nullptr;
     _controlPad = nullptr;
     _playerLane = kCentreLane;
     if (g_gameScene)
@@ -559,7 +563,24 @@ void UI_PlayScreen::setNotice() {
         _noticePending = false;
 }
 
-void UI_PlayScreen::reflashSideLineSpeed() {}
+void UI_PlayScreen::reflashSideLineSpeed() {
+    if (_leftLine)
+        _leftLine->removeFromParent();
+    if (_rightLine)
+        _rightLine->removeFromParent();
+    // The kept animations hold the old style's pictures: let them go before the purge, or it frees nothing.
+    _leftLineAction.reset();
+    _rightLineAction.reset();
+    TextureCache::getInstance()->removeUnusedTextures();
+
+    const float speed = g_config ? g_config->getCurrentSpeed() : 0;
+    const UI_SideLine::Pair lines =
+        UI_SideLine::addTo(_roadLayer, getContentSize().height, _lineStyle, speed);
+    _leftLine = lines.left;
+    _rightLine = lines.right;
+    _leftLineAction = lines.leftAction;
+    _rightLineAction = lines.rightAction;
+}
 
 // Crash and continue ----------------------------------------------------------------------------------
 
@@ -601,5 +622,7 @@ void UI_PlayScreen::continueGame() {
 void UI_PlayScreen::onExit() {
     _cars.clear();
     _noticeName.clear();
+    _leftLineAction.reset();
+    _rightLineAction.reset();
     UI_DialScreen::onExit();
 }

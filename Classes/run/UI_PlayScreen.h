@@ -9,8 +9,9 @@
 #include <vector>
 
 namespace engine {
+class RepeatForever;
 class Sprite;
-}
+} // namespace engine
 class ObjCar;
 class ObjNotice;
 class ObjNoticeLevelUp;
@@ -100,6 +101,11 @@ public:
     const std::vector<engine::RefPtr<ObjCar>>& getCars() const { return _cars; }
     ObjCar* getCrashedCar() const { return _crashedCar; }
     engine::Node* getRoadLayer() const { return _roadLayer; }
+    // The roadside lines and their running animations, which a crash stops and a continue runs again.
+    engine::Sprite* getLeftLine() const { return _leftLine; }
+    engine::Sprite* getRightLine() const { return _rightLine; }
+    engine::RepeatForever* getLeftLineAction() const { return _leftLineAction.get(); }
+    engine::RepeatForever* getRightLineAction() const { return _rightLineAction.get(); }
     UI_ControlPad* getControlPad() const { return _controlPad; }
     engine::Sprite* getPlayerCar() const { return _playerCar; }
     ObjNotice* getNotice() const { return _notice; }
@@ -126,6 +132,10 @@ private:
     int _lineStyleKm = 0;
     unsigned char _carType = 0;
     int _lineStyle = 0;
+    engine::Sprite* _leftLine = nullptr; // children of the road layer
+    engine::Sprite* _rightLine = nullptr;
+    engine::RefPtr<engine::RepeatForever> _leftLineAction;
+    engine::RefPtr<engine::RepeatForever> _rightLineAction;
     UI_ControlPad* _controlPad = nullptr;
     engine::Node* _roadLayer = nullptr;
     engine::Sprite* _signalLamp = nullptr; // the start sprites are children of the road layer
