@@ -1,6 +1,7 @@
 #include "run/UI_ControlPad.h"
 
 #include "GameHarness.h"
+#include "RunFixture.h"
 
 #include "app/GameApp.h"
 #include "data/User.h"
@@ -23,6 +24,19 @@ using rovix::test::GameHarness;
 
 namespace {
 
+bool shows(const Sprite* sprite, const std::string& frameName) {
+    const engine::SpriteFrame* frame =
+        engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
+    return sprite && frame && sprite->getSpriteFrame() == frame;
+}
+
+int countFlashes(const UI_ControlPad* pad) {
+    int count = 0;
+    for (Node* child : pad->getContainer()->getChildren())
+        count += shows(dynamic_cast<Sprite*>(child), "flash.png");
+    return count;
+}
+
 // A pad on the real root layer of a game at the title, reading its run configuration, options and record.
 class UI_ControlPadTest : public testing::Test {
 protected:
@@ -34,17 +48,6 @@ protected:
         UI_ControlPad* pad = UI_ControlPad::allocObject();
         harness.scene()->addChild(pad);
         return pad;
-    }
-    static bool shows(const Sprite* sprite, const std::string& frameName) {
-        const engine::SpriteFrame* frame =
-            engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
-        return sprite && frame && sprite->getSpriteFrame() == frame;
-    }
-    static int flashCount(const UI_ControlPad* pad) {
-        int count = 0;
-        for (Node* child : pad->getContainer()->getChildren())
-            count += shows(dynamic_cast<Sprite*>(child), "flash.png");
-        return count;
     }
     static int gaugeCount(const UI_ControlPad* pad) {
         int count = 0;
@@ -214,19 +217,42 @@ TEST_F(UI_ControlPadTest, EachFlashGoesWhenItsOwnBlinkEnds) {
     g_config->setCurrentSpeed(20);
     pad->reflashSpeedGage();
     pad->reflashSpeedAtlas();
-    EXPECT_EQ(flashCount(pad), 2);
+    EXPECT_EQ(countFlashes(pad), 2);
     const Node* newest = pad->getFlash();
     EXPECT_EQ(newest->getPosition(), engine::Vec2(15 * g_fExScale, 19 * g_fExScale));
 
     harness.stepSeconds(1.0);
     g_config->setCurrentSpeed(40); // a later step while those flashes still blink
     pad->reflashSpeedGage();
-    EXPECT_EQ(flashCount(pad), 3);
+    EXPECT_EQ(countFlashes(pad), 3);
     harness.stepSeconds(0.55);
-    EXPECT_EQ(flashCount(pad), 1);
+    EXPECT_EQ(countFlashes(pad), 1);
     EXPECT_NE(pad->getFlash(), nullptr);
     harness.stepSeconds(1.0);
-    EXPECT_EQ(flashCount(pad), 0);
+    EXPECT_EQ(countFlashes(pad), 0);
+    EXPECT_EQ(pad->getFlash(), nullptr);
+    EXPECT_TRUE(pad->getSpeedAtlas()->isVisible());
+    EXPECT_TRUE(pad->getDistanceAtlas()->isVisible());
+}
+
+// The pad on the play screen of a real run.
+class UI_ControlPadOnTheRun : public rovix::test::RunFixture {};
+
+TEST_F(UI_ControlPadOnTheRun, ReadOutsComeAtTheStartAndItsFlashesAreGone1Point5SecondsLater) {
+    UI_PlayScreen* screen = startRun();
+    UI_ControlPad* pad = screen->getControlPad();
+    ASSERT_NE(pad, nullptr);
+    harness->stepSeconds(2.9);
+    EXPECT_FALSE(pad->getSpeedAtlas()->isVisible());
+    EXPECT_FALSE(pad->getDistanceAtlas()->isVisible());
+    EXPECT_EQ(countFlashes(pad), 0);
+
+    ASSERT_TRUE(harness->stepUntil([&] { return screen->isStarted(); }, 0.2));
+    EXPECT_TRUE(shows(pad->getGauge(), "speedgage_01.png"));
+    EXPECT_EQ(pad->getSpeedAtlas()->getString(), "20");
+    EXPECT_EQ(countFlashes(pad), 2) << "one for speed 0 and one for the first step";
+    drive(1.5);
+    EXPECT_EQ(countFlashes(pad), 0);
     EXPECT_EQ(pad->getFlash(), nullptr);
     EXPECT_TRUE(pad->getSpeedAtlas()->isVisible());
     EXPECT_TRUE(pad->getDistanceAtlas()->isVisible());
