@@ -1,14 +1,44 @@
 #pragma once
 
+#include "data/User.h"
 #include "popups/PopupBase.h"
 
-// Placeholder of the popup: it keeps the popup status while it is open; its pictures and buttons come later.
-class Popup_ItemShop : public PopupBase {
+#include "engine/Ref.h"
+#include "engine/ScrollView.h"
+
+#include <array>
+
+class ItemCard;
+class UI_Button;
+
+// The item shop: a strip of item cards that a finger drags sideways, and a row at the bottom with the items
+// in use. Opening it during a run pauses the run; the run goes on when the shop leaves.
+class Popup_ItemShop : public PopupBase, public engine::ScrollViewDelegate {
 public:
     static Popup_ItemShop* allocObject();
-    void reFlashItemCards() {}
-    void reFlashEquipment() {}
+
+    void reFlashItemCards();
+    void reFlashEquipment();
+    void selectorCloseButton(engine::Node* sender);
+
+    // The card of a catalog slot, shown or not; null for a slot without an entry.
+    ItemCard* getItemCard(long slot) const;
+    engine::ScrollView* getScrollView() const { return _scrollView; }
+    engine::Node* getEquipment() const { return _equipment; }
+    UI_Button* getCloseButton() const { return _closeButton; }
+
+protected:
+    void onExit() override;
 
 private:
     Popup_ItemShop() = default;
+    void initObject();
+    void buildStrip(float height);
+
+    int _openingUiStatus = 0;
+    // Every card, also those whose entry is not displayed: those are in no parent, so held here.
+    std::array<engine::RefPtr<ItemCard>, User::kSlotCount> _cards;
+    engine::Node* _equipment = nullptr; // children, owned by the scene graph
+    engine::ScrollView* _scrollView = nullptr;
+    UI_Button* _closeButton = nullptr;
 };

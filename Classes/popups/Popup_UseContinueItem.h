@@ -2,13 +2,41 @@
 
 #include "popups/PopupBase.h"
 
-// Placeholder of the popup: it keeps the popup status while it is open; its pictures and buttons come later.
+namespace engine {
+class Label;
+}
+
+class UI_Button;
+
+// Offered after a crash while the continue item in use allows another continue: shows the item and asks
+// whether to spend one. Using it revives the run once the record is saved; cancelling ends the run.
 class Popup_UseContinueItem : public PopupBase {
 public:
     static Popup_UseContinueItem* allocObject();
-    // Declines the continue: the run ends.
+
+    void finishedMove(engine::Node* sender, engine::Sprite* title) override;
+
+    void startUseItemButtonAnimation();
+    void selectorUseItemButtonAnimation0();
+    void selectorUseItemButtonAnimation1();
+    void selectorUseItemButton(engine::Node* sender);
+    void startCancelButtonAnimation();
+    void selectorCancelButtonAnimation0();
+    void selectorCancelButtonAnimation1();
+    // Declines the continue: the run ends and the rankings are shown.
     void selectorCancelButton(engine::Node* sender);
+
+    // "<name> (∞)" or "<name> (<count>EA)" for the continue item in use.
+    static std::string makeItemName();
+    engine::Label* getNameLabel() const { return _nameLabel; }
 
 private:
     Popup_UseContinueItem() = default;
+    void initObject();
+    engine::Node* makePanel(const engine::Size& win);
+
+    engine::Node* _content = nullptr; // children, owned by the scene graph
+    engine::Label* _nameLabel = nullptr;
+    UI_Button* _useItemButton = nullptr;
+    UI_Button* _cancelButton = nullptr;
 };

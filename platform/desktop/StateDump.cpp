@@ -3,7 +3,9 @@
 #include "DesktopHost.h"
 
 #include "app/GameApp.h"
+#include "data/BaseData.h"
 #include "data/User.h"
+#include "popups/ItemCard.h"
 #include "run/Config.h"
 #include "run/ObjCar.h"
 #include "run/UI_PlayScreen.h"
@@ -11,9 +13,12 @@
 #include "screens/Option.h"
 #include "screens/UI_BatteryScreen.h"
 #include "watch/UI_Watch.h"
+#include "widgets/UI_Button.h"
 
 #include "engine/AtomicFile.h"
 #include "engine/Director.h"
+#include "engine/MenuItem.h"
+#include "engine/ScrollView.h"
 #include "engine/UserDefault.h"
 
 #include <cmath>
@@ -112,6 +117,50 @@ Json runOf(const UI_PlayScreen& play) {
             {"cars", cars}};
 }
 
+bool isShown(const engine::Node& node) {
+    for (const engine::Node* n = &node; n; n = n->getParent())
+        if (!n->isVisible())
+            return false;
+    return true;
+}
+
+// Whether a point in design units lies in the window of every scroll view around the node, so it is drawn.
+bool insideScrollViews(const engine::Node& node, const engine::Vec2& point) {
+    for (const engine::Node* n = node.getParent(); n; n = n->getParent()) {
+        const auto* view = dynamic_cast<const engine::ScrollView*>(n);
+        if (!view)
+            continue;
+        const engine::Vec2 local = view->convertToNodeSpace(point);
+        const engine::Size size = view->getViewSize();
+        if (local.x < 0 || local.y < 0 || local.x > size.width || local.y > size.height)
+            return false;
+    }
+    return true;
+}
+
+// The named buttons of a popup, as "<popup class>.<button>" or "ItemCard.<slot>.<button>" for the shop's
+// cards, at their drawn centres. Buttons that are hidden or scrolled out of sight are left out.
+void addPopupButtons(const engine::Node& node, const std::string& prefix, Json& buttons) {
+    if (!node.isVisible())
+        return;
+    std::string inner = prefix;
+    if (const auto* card = dynamic_cast<const ItemCard*>(&node))
+        inner = "ItemCard." + std::to_string(card->getSlot());
+    const auto* button = dynamic_cast<const UI_Button*>(&node);
+    if (button && !button->getName().empty()) {
+        const engine::Size size = button->getContentSize();
+        const engine::Vec2 centre = button->convertToWorldSpace({size.width / 2, size.height / 2});
+        if (isShown(*button) && insideScrollViews(*button, centre)) {
+            const bool enabled = button->getItem() && button->getItem()->isEnabled();
+            buttons[inner + "." + button->getName()] = {
+                {"x", tenths(centre.x)}, {"y", tenths(centre.y)}, {"enabled", enabled}};
+        }
+        return;
+    }
+    for (const engine::Node* child : node.getChildren())
+        addPopupButtons(*child, inner, buttons);
+}
+
 Json settingsStore() {
     Json settings = Json::object();
     engine::UserDefault::getInstance()->forEach(
@@ -143,9 +192,14 @@ Json StateDump::make(const DesktopHost* host) {
         dump["loadingCount"] = scene->getLoadingCount();
         dump["popups"] = popupsOf(*scene);
     }
+    dump["catalogReady"] = g_baseData && g_baseData->isAllResponsed();
     if (watch) {
         dump["screens"] = screensOf(*watch);
-        dump["buttons"] = buttonsOf(*watch);
+        Json buttons = buttonsOf(*watch);
+        for (const engine::Node* child : scene->getChildren())
+            if (classNameOf(*child).rfind("Popup_", 0) == 0)
+                addPopupButtons(*child, classNameOf(*child), buttons);
+        dump["buttons"] = buttons;
         if (const UI_PlayScreen* play = watch->getUiPlayScreen())
             dump["run"] = runOf(*play);
     }

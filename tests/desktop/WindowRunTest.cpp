@@ -22,7 +22,12 @@ class WindowRun : public rovix::test::WindowGameTest {};
 } // namespace
 
 TEST_F(WindowRun, MouseAndKeysPlayTheWatchAndTheWindowLetterboxes) {
-    ASSERT_TRUE(waitForStatus(UI_STATUS_TITLE)) << "the title after the splash; last state: " << _last;
+    // The busy indicator swallows touches while the catalog is fetched: wait until it is in.
+    ASSERT_TRUE(waitFor([](const Json& s) {
+        return s.value("uiStatus", -1) == UI_STATUS_TITLE && s.value("catalogReady", false) &&
+               s.value("loadingCount", -1) == 0;
+    })) << "the title after the splash; last state: "
+        << _last;
     ASSERT_FALSE(window().empty()) << "the window is on the X server";
 
     // The mouse is the touch: a click on the watch's option button opens the options.

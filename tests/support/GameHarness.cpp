@@ -27,7 +27,7 @@ namespace rovix::test {
 GameHarness::GameHarness(HarnessOptions options) : _options(std::move(options)) {
     _dataDir = makeTempDir("rovix-game");
     if (_options.withServer)
-        _server = std::make_unique<TestServer>(_dataDir);
+        _server = std::make_unique<TestServer>(_dataDir, _options.catalogPath);
     engine::FileUtils::getInstance()->setResourceRoot(resourceDir());
     engine::UserDefault::getInstance()->setFilePath(_dataDir + "/settings.json");
     engine::AudioEngine::getInstance()->useSilentBackend();

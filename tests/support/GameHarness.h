@@ -32,6 +32,8 @@ struct HarnessOptions {
     // Where requests go when there is no test server (default: a closed loopback port).
     std::string serverUrl = "http://127.0.0.1:9/";
     std::string language = "en";
+    // The item catalog the test server serves (default: the server's own).
+    std::string catalogPath;
 };
 
 // Boots the real game on the offscreen view with the test host, a fresh data directory, a fixed seed, the

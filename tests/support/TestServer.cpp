@@ -13,7 +13,8 @@
 
 namespace rovix::test {
 
-TestServer::TestServer(const std::string& directory) : _directory(directory) {
+TestServer::TestServer(const std::string& directory, const std::string& catalogPath)
+    : _directory(directory), _catalogPath(catalogPath) {
     start();
 }
 
@@ -24,7 +25,7 @@ TestServer::~TestServer() {
 void TestServer::start() {
     rovix::server::ServerOptions options;
     options.dbPath = _directory + "/server.db";
-    options.catalogPath = sourceDir() + "/server/catalog.json";
+    options.catalogPath = _catalogPath.empty() ? sourceDir() + "/server/catalog.json" : _catalogPath;
     options.port = _port;
     options.logRequests = false;
     _server = std::make_unique<rovix::server::Server>(options);

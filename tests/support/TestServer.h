@@ -19,7 +19,8 @@ struct DeviceAccount {
 // The real game server on a free loopback port, with its database in a folder of the test's.
 class TestServer {
 public:
-    explicit TestServer(const std::string& directory);
+    // `catalogPath`: the item catalog to serve; empty for the server's own.
+    explicit TestServer(const std::string& directory, const std::string& catalogPath = "");
     ~TestServer();
 
     // Stops the server, as when it goes down; start() brings it back on the same port with the same
@@ -37,6 +38,7 @@ public:
 
 private:
     std::string _directory;
+    std::string _catalogPath;
     int _port = 0; // 0 until the first start picks one
     std::unique_ptr<rovix::server::Server> _server;
 };

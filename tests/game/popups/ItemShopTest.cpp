@@ -1,0 +1,256 @@
+#include "ShopFixture.h"
+
+#include "app/LocalizedString.h"
+#include "data/InappInfo.h"
+#include "popups/Popup_Notice.h"
+#include "run/UI_PlayScreen.h"
+#include "screens/UI_OptionScreen.h"
+
+#include "engine/Director.h"
+#include "engine/Sprite.h"
+#include "engine/UserDefault.h"
+
+using engine::Color4B;
+using engine::KeyCode;
+using engine::Vec2;
+using rovix::test::isEnabled;
+using rovix::test::GameHarness;
+using rovix::test::ShopFixture;
+
+namespace {
+
+const Color4B kRed{255, 0, 0, 255};
+const Color4B kYellow{255, 255, 0, 255};
+
+class ItemShop : public ShopFixture {};
+
+TEST_F(ItemShop, CardStatesFollowTheRecord) {
+    openShop();
+    struct Case {
+        const char* name;
+        long slot;
+        int count;
+        bool used;
+        bool useEnabled, buyEnabled;
+        const char* countText;
+        Color4B countColour;
+    };
+    const Case cases[] = {
+        {"free skin in use", 10, 1, true, false, false, "∞", kYellow},
+        {"paid continue, none held", 2, 0, false, false, true, "0 EA", kRed},
+        {"paid continue, three held", 2, 3, false, true, true, "3 EA", kYellow},
+        {"unlimited battery held", 9, 1, false, true, false, "∞", kYellow},
+        {"unlimited battery not held", 9, 0, false, false, true, "0 EA", kRed},
+        {"free continue not in use", 1, 1, false, true, false, "∞", kYellow},
+        {"hidden battery card", 8, 4, false, true, true, "4 EA", kYellow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_user->setItemCount(c.slot, c.count);
+        g_user->setUsedFlag(c.slot, c.used);
+        scene()->reflashItemCards();
+        ItemCard* shown = card(c.slot);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(isEnabled(shown->getUseButton()), c.useEnabled);
+        EXPECT_EQ(isEnabled(shown->getBuyButton()), c.buyEnabled);
+        EXPECT_EQ(shown->getCountLabel()->getString(), c.countText);
+        EXPECT_EQ(shown->getCountLabel()->getTextColor(), c.countColour);
+        EXPECT_EQ(shown->getUsedTag()->isVisible(), c.used);
+    }
+}
+
+TEST_F(ItemShop, CardsAreStackedFromTheBottomAndLinksHaveOnlyTheirButton) {
+    openShop();
+    ItemCard* skin = card(11);
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(skin->getContentSize(), engine::Size(ItemCard::kWidth, ItemCard::kHeight));
+    UI_Button* buy = skin->getBuyButton();
+    UI_Button* use = skin->getUseButton();
+    EXPECT_EQ(buy->getPosition(), Vec2(211, 0));
+    EXPECT_EQ(use->getPosition(), Vec2(211, buy->getContentSize().height + 30));
+    EXPECT_EQ(skin->getCountLabel()->getPosition(),
+              Vec2(211, use->getPositionY() + use->getContentSize().height + 30));
+    ASSERT_NE(buy->getLabel(), nullptr);
+    EXPECT_EQ(buy->getLabel()->getString(), skin->getPrice());
+    EXPECT_EQ(use->getLabel()->getString(), "Use");
+    EXPECT_EQ(skin->getUsedTag()->getPosition(), Vec2(0, ItemCard::kHeight));
+    EXPECT_EQ(skin->getUsedTag()->getAnchorPoint(), Vec2(0, 1));
+    EXPECT_EQ(card(10)->getBuyButton()->getLabel()->getString(), "Free");
+
+    for (long slot : {0L, 3L, 14L}) {
+        SCOPED_TRACE(slot);
+        ASSERT_NE(card(slot), nullptr);
+        EXPECT_TRUE(card(slot)->getBuyButton()->isVisible());
+        EXPECT_FALSE(card(slot)->getUseButton()->isVisible());
+        EXPECT_FALSE(card(slot)->getCountLabel()->isVisible());
+    }
+}
+
+TEST_F(ItemShop, TheStripShowsTheDisplayedCardsInCatalogOrderAndAFingerDragsIt) {
+    openShop();
+    engine::ScrollView* view = shop()->getScrollView();
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    EXPECT_EQ(view->getViewSize().width, win.width - 200);
+    EXPECT_EQ(view->getPositionX(), 100);
+    engine::Node* strip = view->getContainer();
+    ASSERT_EQ(strip->getChildrenCount(), 14u) << "fifteen entries, one without display";
+    EXPECT_EQ(card(8)->getParent(), nullptr) << "made, kept, not shown";
+    const float scale = view->getViewSize().height / ItemCard::kHeight;
+    float x = 0;
+    for (long slot = 0; slot < 15; ++slot) {
+        if (slot == 8)
+            continue;
+        SCOPED_TRACE(slot);
+        EXPECT_FLOAT_EQ(card(slot)->getPositionX(), x);
+        EXPECT_FLOAT_EQ(card(slot)->getScale(), scale);
+        x += ItemCard::kWidth * scale + 20;
+    }
+    EXPECT_FLOAT_EQ(strip->getContentSize().width, x - 20);
+
+    drag(-300);
+    EXPECT_FLOAT_EQ(view->getContentOffset().x, -300);
+    drag(500);
+    EXPECT_FLOAT_EQ(view->getContentOffset().x, 0) << "not past the first card";
+    for (int i = 0; i < 10; ++i)
+        drag(-800);
+    EXPECT_FLOAT_EQ(view->getContentOffset().x, view->getViewSize().width - strip->getContentSize().width)
+        << "not past the last card";
+}
+
+TEST_F(ItemShop, BuyGrantsAtOnceAndTheCardShowsItWhenTheSaveIsAnswered) {
+    openShop();
+    ASSERT_EQ(card(5)->getCountLabel()->getString(), "0 EA");
+    tapCard(5, true);
+    EXPECT_EQ(g_user->getItemCount(5), 5) << "granted at once";
+    EXPECT_EQ(card(5)->getCountLabel()->getString(), "0 EA") << "shown when the save is answered";
+    waitForAnswers();
+    EXPECT_EQ(card(5)->getCountLabel()->getString(), "5 EA");
+    EXPECT_TRUE(isEnabled(card(5)->getUseButton()));
+
+    tapCard(9, true); // the unlimited battery: once held, it cannot be bought again
+    waitForAnswers();
+    EXPECT_EQ(g_user->getItemCount(9), 1);
+    EXPECT_EQ(card(9)->getCountLabel()->getString(), "∞");
+    EXPECT_FALSE(isEnabled(card(9)->getBuyButton()));
+    tapCard(9, true);
+    harness->step(3);
+    EXPECT_EQ(scene()->getLoadingCount(), 0) << "a disabled buy button sends nothing";
+
+    // The record on the server has the grants: a fresh root layer loads them back.
+    scene()->restartGame(scene());
+    ASSERT_TRUE(harness->stepUntil(
+        [] { return g_user->isLoadedGameData() && g_gameScene->getLoadingCount() == 0; }));
+    EXPECT_EQ(g_user->getItemCount(5), 5);
+    EXPECT_EQ(g_user->getItemCount(9), 1);
+}
+
+TEST_F(ItemShop, LinkCardsOpenTheirSiblingsStorePagesAndOthersNothing) {
+    openShop();
+    harness->host().calls.clear();
+    tapCard(0, true);
+    tapCard(3, true);
+    tapCard(14, true);
+    const auto pages = harness->host().callsNamed("gotoGooglePlayForPackage");
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].args[0], "com.tandora.lcdwrist.rovix");
+    EXPECT_EQ(pages[1].args[0], "com.tandora.dialface.rovix");
+    harness->step(3);
+    EXPECT_EQ(scene()->getLoadingCount(), 0) << "a link grants nothing";
+}
+
+TEST_F(ItemShop, UsingASecondContinueItemClearsTheFirstOnesTag) {
+    openShop();
+    tapCard(1, false);
+    waitForAnswers();
+    EXPECT_TRUE(card(1)->getUsedTag()->isVisible());
+    EXPECT_FALSE(isEnabled(card(1)->getUseButton()));
+    tapCard(2, true);
+    waitForAnswers();
+    tapCard(2, false);
+    waitForAnswers();
+    EXPECT_TRUE(card(2)->getUsedTag()->isVisible());
+    EXPECT_FALSE(card(1)->getUsedTag()->isVisible());
+    EXPECT_TRUE(isEnabled(card(1)->getUseButton()));
+    EXPECT_EQ(g_user->getUsedItemIndex(1), 2);
+    EXPECT_TRUE(card(10)->getUsedTag()->isVisible()) << "other types keep theirs";
+}
+
+TEST_F(ItemShop, TheEquipmentRowShowsTheItemsInUse) {
+    openShop();
+    auto pictures = [this] { return shop()->getEquipment()->getChildrenCount() - 2; }; // line and caption
+    EXPECT_EQ(pictures(), 1u) << "the free skin";
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    EXPECT_EQ(shop()->getEquipment()->getContentSize().width, win.width);
+    tapCard(1, false);
+    waitForAnswers();
+    EXPECT_EQ(pictures(), 2u);
+    // Each picture fills the row's height less 20, left to right after the caption.
+    engine::Node* row = shop()->getEquipment();
+    const float rowHeight = row->getContentSize().height;
+    float x = row->getChildren()[1]->getContentSize().width + 20;
+    for (size_t i = 2; i < row->getChildrenCount(); ++i) {
+        engine::Node* item = row->getChildren()[i];
+        EXPECT_FLOAT_EQ(item->getPositionX(), x);
+        EXPECT_FLOAT_EQ(item->getContentSize().height * item->getScale(), rowHeight - 20);
+        x += item->getContentSize().width * item->getScale() + 20;
+    }
+}
+
+TEST_F(ItemShop, ASkinChangesTheWatchOnlyWithoutARunOnScreen) {
+    openShop();
+    tapCard(11, true);
+    waitForAnswers();
+    engine::UserDefault* settings = engine::UserDefault::getInstance();
+    ASSERT_EQ(settings->getIntegerForKey("SKIN_ITEM_INDEX", -1), 10);
+    tapCard(11, false);
+    EXPECT_EQ(settings->getIntegerForKey("SKIN_ITEM_INDEX", -1), 11);
+    EXPECT_TRUE(g_user->isUsedItem(11));
+    EXPECT_FALSE(g_user->isUsedItem(10));
+    waitForAnswers();
+    EXPECT_TRUE(card(11)->getUsedTag()->isVisible());
+    EXPECT_FALSE(card(10)->getUsedTag()->isVisible());
+    harness->pressKey(KeyCode::Back);
+
+    // A run paused under the options: the skin stays, a notice says why, and the record is still saved.
+    tapWatchButton("watchbody_btn_left");
+    ASSERT_TRUE(harness->stepUntil([] { return g_gameScene->getUiStatus() == UI_STATUS_PLAY; }));
+    tapWatchButton("watchbody_btn_options");
+    ASSERT_EQ(scene()->getUiStatus(), UI_STATUS_OPTION);
+    ASSERT_NE(dynamic_cast<UI_PlayScreen*>(watch()->getUiOptionScreen()->getSender()), nullptr);
+    openShop();
+    harness->stepSeconds(0.5);
+    markRecord();
+    tapCard(10, false);
+    EXPECT_EQ(scene()->getPopupStatus(), POPUP_NOTICE);
+    ASSERT_NE(scene()->getNoticePopup(), nullptr);
+    EXPECT_EQ(scene()->getNoticePopup()->getText(), getLocalizedString("noti_not_change_skin"));
+    waitForAnswers();
+    EXPECT_TRUE(g_user->isUsedItem(11));
+    EXPECT_EQ(settings->getIntegerForKey("SKIN_ITEM_INDEX", -1), 11);
+    harness->pressKey(KeyCode::Back); // the notice
+    EXPECT_EQ(scene()->getPopupStatus(), POPUP_ITEM_SHOP);
+    EXPECT_TRUE(serverHasTheMark()) << "the record was still saved";
+}
+
+TEST_F(ItemShop, AShopOpenedDuringARunPausesItUntilItCloses) {
+    tapWatchButton("watchbody_btn_left");
+    ASSERT_TRUE(harness->stepUntil([] { return g_gameScene->getUiStatus() == UI_STATUS_PLAY; }));
+    UI_PlayScreen* play = watch()->getUiPlayScreen();
+    openShop();
+    EXPECT_TRUE(play->isPaused());
+    harness->stepSeconds(1);
+    EXPECT_TRUE(play->isPaused());
+    harness->tap(GameHarness::centreOf(shop()->getCloseButton()));
+    EXPECT_EQ(shop(), nullptr);
+    EXPECT_EQ(scene()->getPopupStatus(), POPUP_NONE);
+    EXPECT_FALSE(play->isPaused());
+}
+
+TEST_F(ItemShop, AShopOpenedAtTheTitleLeavesNothingPaused) {
+    openShop();
+    harness->tap(GameHarness::centreOf(shop()->getCloseButton()));
+    EXPECT_EQ(scene()->getPopupStatus(), POPUP_NONE);
+    EXPECT_FALSE(watch()->isPaused());
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+#include "ShopFixture.h"
+
+#include "app/LocalizedString.h"
+#include "popups/Popup_UseContinueItem.h"
+#include "run/UI_PlayScreen.h"
+#include "screens/UI_RankingScreen.h"
+
+#include "engine/Director.h"
+#include "engine/Sprite.h"
+
+using engine::KeyCode;
+using rovix::test::GameHarness;
+using rovix::test::ShopFixture;
+
+namespace {
+
+constexpr double kEntrance = 1.2;
+
+// A run that has just crashed, with the continue item of `slot` in use and `count` of it held. (The crash
+// itself belongs to the run; here the scene is put in its state: crash status, cracked glass.)
+class ContinueOffer : public ShopFixture {
+protected:
+    void crashWith(long slot, int count) {
+        g_user->setItemCount(slot, count);
+        g_user->setUsedItem(1, slot, true);
+        tapWatchButton("watchbody_btn_left");
+        ASSERT_TRUE(harness->stepUntil([] { return g_gameScene->getUiStatus() == UI_STATUS_PLAY; }));
+        scene()->setUiStatus(UI_STATUS_CRASH);
+        watch()->showCreakScreen();
+        scene()->showUseContinueItemPopup();
+        ASSERT_NE(popup(), nullptr);
+    }
+    Popup_UseContinueItem* popup() { return scene()->getUseContinueItemPopup(); }
+    void tapPopupButton(const char* name) {
+        auto* button = dynamic_cast<UI_Button*>(popup()->findByName(name));
+        ASSERT_NE(button, nullptr) << name;
+        harness->tap(GameHarness::centreOf(button));
+    }
+    // The run goes on once the save is in and the continue animation has played.
+    void expectTheRunGoesOn() {
+        EXPECT_EQ(scene()->getUiStatus(), UI_STATUS_CRASH) << "not before the save is answered";
+        waitForAnswers();
+        harness->stepSeconds(0.9);
+        EXPECT_EQ(scene()->getUiStatus(), UI_STATUS_PLAY);
+        EXPECT_FALSE(watch()->isCreakScreenShown());
+        EXPECT_NE(watch()->getUiPlayScreen(), nullptr);
+    }
+    void expectTheRunEnded() {
+        EXPECT_EQ(popup(), nullptr);
+        EXPECT_EQ(scene()->getPopupStatus(), POPUP_NONE);
+        EXPECT_EQ(watch()->getUiPlayScreen(), nullptr);
+        EXPECT_NE(watch()->getUiRankingScreen(), nullptr);
+        EXPECT_FALSE(watch()->isCreakScreenShown());
+        EXPECT_TRUE(serverHasTheMark()) << "the record is saved";
+    }
+};
+
+TEST_F(ContinueOffer, ShowsTheItemWithItsCountAndAsks) {
+    crashWith(2, 2);
+    EXPECT_EQ(scene()->getPopupStatus(), POPUP_USE_CONTINUE_ITEM);
+    EXPECT_EQ(popup()->getNameLabel()->getString(), "Continue x3 (2EA)");
+    EXPECT_EQ(popup()->getNameLabel()->getTextColor(), (engine::Color4B{0, 255, 240, 255}));
+    harness->stepSeconds(kEntrance);
+    EXPECT_EQ(popup()->getNameLabel()->getOpacity(), 255) << "faded in";
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    for (auto [name, x] : {std::pair{"yes", win.width / 2 - 160}, std::pair{"cancel", win.width / 2 + 160}}) {
+        SCOPED_TRACE(name);
+        auto* button = dynamic_cast<UI_Button*>(popup()->findByName(name));
+        ASSERT_NE(button, nullptr);
+        EXPECT_NEAR(button->getPositionX(), x, 0.01);
+        EXPECT_NEAR(button->getPositionY(), win.height / 2 - 140, 0.01);
+    }
+    // The picture is 70 units tall, left of the name, on the panel's lower half.
+    engine::Node* row = popup()->getNameLabel()->getParent();
+    engine::Node* picture = row->getChildren().front();
+    EXPECT_FLOAT_EQ(picture->getContentSize().height * picture->getScale(), 70);
+    const engine::Vec2 rowAt = popup()->convertToNodeSpace(row->convertToWorldSpace({0, 0}));
+    EXPECT_NEAR(rowAt.x + row->getContentSize().width / 2, win.width / 2, 0.5);
+    EXPECT_NEAR(rowAt.y, win.height / 2 + 100 - 70 - 20, 0.5);
+}
+
+TEST_F(ContinueOffer, UsingACountedItemSpendsOneAndRevivesTheRunAfterTheSave) {
+    crashWith(2, 2);
+    harness->stepSeconds(kEntrance);
+    tapPopupButton("yes");
+    EXPECT_EQ(popup(), nullptr);
+    EXPECT_EQ(scene()->getPopupStatus(), POPUP_NONE);
+    EXPECT_EQ(g_user->getItemCount(2), 1);
+    EXPECT_EQ(g_user->getContinueCount(), 1);
+    expectTheRunGoesOn();
+}
+
+TEST_F(ContinueOffer, AnUnlimitedItemReadsInfinityAndKeepsItsCount) {
+    crashWith(4, 1);
+    EXPECT_EQ(popup()->getNameLabel()->getString(), "Continue x10 (∞)");
+    harness->stepSeconds(kEntrance);
+    tapPopupButton("yes");
+    EXPECT_EQ(g_user->getItemCount(4), 1);
+    EXPECT_EQ(g_user->getContinueCount(), 1);
+    expectTheRunGoesOn();
+    // It allows two continues: the offer still stands after the first.
+    EXPECT_GT(g_user->getUsedItemContinueCount(1), g_user->getContinueCount());
+}
+
+TEST_F(ContinueOffer, CancelEndsTheRunAndShowsTheRankings) {
+    crashWith(2, 2);
+    harness->stepSeconds(kEntrance);
+    markRecord();
+    tapPopupButton("cancel");
+    expectTheRunEnded();
+    EXPECT_EQ(g_user->getItemCount(2), 2) << "nothing spent";
+    EXPECT_EQ(g_user->getContinueCount(), 0);
+}
+
+TEST_F(ContinueOffer, TheBackKeyDuringTheEntranceCancels) {
+    crashWith(2, 2);
+    harness->stepSeconds(0.1); // the title is still sliding, no button yet
+    ASSERT_EQ(popup()->findByName("yes"), nullptr);
+    markRecord();
+    harness->pressKey(KeyCode::Back);
+    expectTheRunEnded();
+    EXPECT_EQ(g_user->getItemCount(2), 2);
+}
+
+} // namespace
