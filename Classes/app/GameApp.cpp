@@ -8,6 +8,7 @@
 #include "data/User.h"
 #include "scene/GameScene.h"
 #include "screens/Option.h"
+#include "widgets/UI_Label.h"
 
 #include "engine/ActionInstant.h"
 #include "engine/AudioEngine.h"
@@ -148,6 +149,7 @@ bool GameApp::applicationDidFinishLaunching() {
     g_gameScene = nullptr;
     g_scene = nullptr;
     setLanguage(getTextFolderCode(getLanguageIndex(getCurrentLanguageTag())));
+    UI_Label::useFallbackFonts();
     director->runWithScene(GameScene::createScene());
     return true;
 }

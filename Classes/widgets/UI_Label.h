@@ -6,6 +6,9 @@
 class UI_Label {
 public:
     static constexpr const char* kFontFile = "Fonts/AndroidClock.ttf";
+    // The fonts tried, in order, for characters the label font lacks: "Fonts/fallback/<name>" for each name
+    // listed in "Fonts/fallback.txt". Without the list, labels use the label font alone.
+    static void useFallbackFonts();
 
     // No fixed size, aligned left and top. A null text is an empty one.
     static engine::Label* create(const char* text, float size);
