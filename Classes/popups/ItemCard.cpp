@@ -85,8 +85,8 @@ bool ItemCard::initObject(long slot) {
     stack(typeLabel, y);
 
     const std::string desc = _entry->getDesc().value_or("");
-    Label* descLabel = UI_Label::createDetail(desc.c_str(), kLabelSize, Size(kWidth, 0), TextHAlignment::CENTER,
-                                              TextVAlignment::CENTER);
+    Label* descLabel = UI_Label::createDetail(desc.c_str(), kLabelSize, Size(kWidth, 0),
+                                              TextHAlignment::CENTER, TextVAlignment::CENTER);
     descLabel->enableShadow(Color4B::BLACK, Size(2, -2));
     descLabel->setTextColor(Color4B::WHITE);
     descLabel->setAnchorPoint({0.5f, 0.5f});

@@ -545,13 +545,15 @@ void GameScene::reflashOtion() {
         screen->setBackLightScreen(backlight);
 }
 
+// The shop is refreshed while it exists, also under a notice over it: a failed save shows its notice
+// before the refresh, and the cards must still show the record.
 void GameScene::reflashItemCards() {
-    if (_popupStatus == POPUP_ITEM_SHOP && _itemShopPopup)
+    if (_itemShopPopup)
         _itemShopPopup->reFlashItemCards();
 }
 
 void GameScene::reflashEquipment() {
-    if (_popupStatus == POPUP_ITEM_SHOP && _itemShopPopup)
+    if (_itemShopPopup)
         _itemShopPopup->reFlashEquipment();
     if (_watch)
         _watch->reflashUsedItem();

@@ -1,7 +1,10 @@
 #include "ShopFixture.h"
 
+#include "SilentServer.h"
+
 #include "app/LocalizedString.h"
 #include "data/InappInfo.h"
+#include "data/Request.h"
 #include "popups/Popup_Notice.h"
 #include "run/UI_PlayScreen.h"
 #include "screens/UI_OptionScreen.h"
@@ -13,8 +16,8 @@
 using engine::Color4B;
 using engine::KeyCode;
 using engine::Vec2;
-using rovix::test::isEnabled;
 using rovix::test::GameHarness;
+using rovix::test::isEnabled;
 using rovix::test::ShopFixture;
 
 namespace {
@@ -120,33 +123,38 @@ TEST_F(ItemShop, TheStripShowsTheDisplayedCardsInCatalogOrderAndAFingerDragsIt) 
 TEST_F(ItemShop, BuyGrantsAtOnceAndTheCardShowsItWhenTheSaveIsAnswered) {
     openShop();
     ASSERT_EQ(card(5)->getCountLabel()->getString(), "0 EA");
-    tapCard(5, true);
-    EXPECT_EQ(g_user->getItemCount(5), 5) << "granted at once";
-    EXPECT_EQ(card(5)->getCountLabel()->getString(), "0 EA") << "shown when the save is answered";
-    waitForAnswers();
-    EXPECT_EQ(card(5)->getCountLabel()->getString(), "5 EA");
-    EXPECT_TRUE(isEnabled(card(5)->getUseButton()));
+    {
+        // A server that never answers: the save's answer is the local time-out, 21 s later.
+        rovix::test::SilentServer silent;
+        Request::setServerUrl(silent.url());
+        tapCard(5, true);
+        EXPECT_EQ(g_user->getItemCount(5), 5) << "granted at once";
+        harness->stepWithoutWaiting(20 * 60);
+        EXPECT_EQ(card(5)->getCountLabel()->getString(), "0 EA") << "shown when the save is answered";
+        harness->stepWithoutWaiting(2 * 60);
+        EXPECT_EQ(card(5)->getCountLabel()->getString(), "5 EA") << "a failed save refreshes the card too";
+        EXPECT_TRUE(isEnabled(card(5)->getUseButton()));
+        ASSERT_EQ(scene()->getPopupStatus(), POPUP_NOTICE) << "the save-failure notice";
+        Request::setServerUrl(harness->server()->baseUrl());
+    }
+    harness->pressKey(KeyCode::Back);
 
     tapCard(9, true); // the unlimited battery: once held, it cannot be bought again
     waitForAnswers();
     EXPECT_EQ(g_user->getItemCount(9), 1);
     EXPECT_EQ(card(9)->getCountLabel()->getString(), "∞");
     EXPECT_FALSE(isEnabled(card(9)->getBuyButton()));
+    markRecord();
     tapCard(9, true);
-    harness->step(3);
-    EXPECT_EQ(scene()->getLoadingCount(), 0) << "a disabled buy button sends nothing";
-
-    // The record on the server has the grants: a fresh root layer loads them back.
-    scene()->restartGame(scene());
-    ASSERT_TRUE(harness->stepUntil(
-        [] { return g_user->isLoadedGameData() && g_gameScene->getLoadingCount() == 0; }));
-    EXPECT_EQ(g_user->getItemCount(5), 5);
+    EXPECT_FALSE(serverHasTheMark()) << "a disabled buy button sends nothing";
+    EXPECT_EQ(g_user->getItemCount(5), 5) << "the first grant was stored with the second";
     EXPECT_EQ(g_user->getItemCount(9), 1);
 }
 
 TEST_F(ItemShop, LinkCardsOpenTheirSiblingsStorePagesAndOthersNothing) {
     openShop();
     harness->host().calls.clear();
+    markRecord();
     tapCard(0, true);
     tapCard(3, true);
     tapCard(14, true);
@@ -154,8 +162,7 @@ TEST_F(ItemShop, LinkCardsOpenTheirSiblingsStorePagesAndOthersNothing) {
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pages[0].args[0], "com.tandora.lcdwrist.rovix");
     EXPECT_EQ(pages[1].args[0], "com.tandora.dialface.rovix");
-    harness->step(3);
-    EXPECT_EQ(scene()->getLoadingCount(), 0) << "a link grants nothing";
+    EXPECT_FALSE(serverHasTheMark()) << "a link sends no save";
 }
 
 TEST_F(ItemShop, UsingASecondContinueItemClearsTheFirstOnesTag) {

@@ -42,7 +42,8 @@ UI_Button* buttonOf(const engine::Node* popup, const char* name) {
 // The sliding title: the first sprite child whose frame is one of the popup's title frames.
 engine::Sprite* titleOf(const engine::Node* popup) {
     for (engine::Node* child : popup->getChildren())
-        if (auto* sprite = dynamic_cast<engine::Sprite*>(child); sprite && sprite->getAnchorPoint() == Vec2(0.5f, 0))
+        if (auto* sprite = dynamic_cast<engine::Sprite*>(child);
+            sprite && sprite->getAnchorPoint() == Vec2(0.5f, 0))
             return sprite;
     return nullptr;
 }
@@ -100,7 +101,8 @@ TEST_F(PopupFamily, EachMemberSetsItsStatusAndDropsItsButtonsWhereItsLayoutSays)
          },
          POPUP_LOW_BATTERY,
          H / 2 + 260,
-         {{"itemshop", {1, 0.5f}, {W / 2 - 120, H / 2 - 200}}, {"cancel", {0, 0.5f}, {W / 2 + 120, H / 2 - 200}}}},
+         {{"itemshop", {1, 0.5f}, {W / 2 - 120, H / 2 - 200}},
+          {"cancel", {0, 0.5f}, {W / 2 + 120, H / 2 - 200}}}},
         {"notice",
          [](GameScene* s) {
              s->showNoticePopup("Hello", nullptr);
@@ -116,7 +118,8 @@ TEST_F(PopupFamily, EachMemberSetsItsStatusAndDropsItsButtonsWhereItsLayoutSays)
          },
          POPUP_SIGN_IN,
          -1,
-         {{"yes", {0.5f, 0.5f}, {W / 2 - 200, H / 2 - 100}}, {"cancel", {0.5f, 0.5f}, {W / 2 + 200, H / 2 - 100}}}},
+         {{"yes", {0.5f, 0.5f}, {W / 2 - 200, H / 2 - 100}},
+          {"cancel", {0.5f, 0.5f}, {W / 2 + 200, H / 2 - 100}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

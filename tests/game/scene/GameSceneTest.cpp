@@ -1,4 +1,5 @@
 #include "GameHarness.h"
+#include "SilentServer.h"
 
 #include "app/GameApp.h"
 #include "app/LocalizedString.h"
@@ -21,13 +22,10 @@
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 using engine::KeyCode;
 using rovix::test::GameHarness;
 using rovix::test::HarnessOptions;
+using rovix::test::SilentServer;
 
 namespace {
 
@@ -37,28 +35,6 @@ template <class T> T* findChild(engine::Node* parent) {
             return found;
     return nullptr;
 }
-
-// A loopback port that takes connections and never answers.
-class SilentServer {
-public:
-    SilentServer() {
-        _socket = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(_socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(_socket, 16);
-        socklen_t length = sizeof address;
-        getsockname(_socket, reinterpret_cast<sockaddr*>(&address), &length);
-        _port = ntohs(address.sin_port);
-    }
-    ~SilentServer() { close(_socket); }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(_port) + "/"; }
-
-private:
-    int _socket = -1;
-    int _port = 0;
-};
 
 } // namespace
 
