@@ -146,7 +146,7 @@ TEST(UserRecord, EachLoadAnswerIsAppliedOrRefusedWithTheLoadNotice) {
     struct Case {
         const char* what;
         int status;
-        std::string body; // empty with status 0: no answer ever comes
+        std::string body; // status 0: no answer ever comes; status -1: the server is down
         Expect expect;
         int easyLevel; // after the answer
     };
@@ -162,6 +162,7 @@ TEST(UserRecord, EachLoadAnswerIsAppliedOrRefusedWithTheLoadNotice) {
         {"the server refuses", 200, envelopeBody("5"), Refused, 33},
         {"garbage", 200, "#garbage#", Refused, 33},
         {"an HTTP failure", 503, "", Refused, 33},
+        {"the server is down", -1, "", Refused, 33},
         {"no answer at all", 0, "", Refused, 33},
     };
     for (const Case& c : cases) {
@@ -173,8 +174,9 @@ TEST(UserRecord, EachLoadAnswerIsAppliedOrRefusedWithTheLoadNotice) {
         const int saves = scripted.countOf("saveGameData");
         if (c.status == 0)
             scripted.holdNext("getLoadGameData");
-        else
+        else if (c.status > 0)
             scripted.answerNext("getLoadGameData", c.status, c.body);
+        Request::setServerUrl(c.status < 0 ? "http://127.0.0.1:9/" : scripted.baseUrl());
         g_user->loadData();
         if (c.status == 0) {
             harness.stepWithoutWaiting(20 * 60 + 30);
