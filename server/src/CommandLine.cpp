@@ -19,14 +19,16 @@ bool parseNumber(const std::string& text, int low, int high, int& value) {
 } // namespace
 
 std::string CommandLine::usage() {
-    return "usage: rovix-server [--host ADDRESS] [--port N] [--db FILE] [--catalog FILE] [--threads N] "
+    return "usage: rovix-server [--host ADDRESS] [--port N] [--db FILE|URI] [--catalog FILE] [--threads N] "
            "[--quiet]\n"
            "\n"
            "Serves the game's records, item catalog and leaderboards over HTTP.\n"
            "\n"
            "  --host ADDRESS  address to listen on (default 127.0.0.1: this machine only)\n"
            "  --port N        port to listen on, 0 for a free one (default 8080)\n"
-           "  --db FILE       SQLite file of the player records (default server.db here)\n"
+           "  --db FILE|URI   SQLite file of the player records (default server.db here), or a PostgreSQL\n"
+           "                  connection URI (postgresql://USER@HOST:PORT/DATABASE) shared by several "
+           "servers\n"
            "  --catalog FILE  item catalog (default: the one installed with the server)\n"
            "  --threads N     connections served at once (default 128)\n"
            "  --quiet         no line per request\n"

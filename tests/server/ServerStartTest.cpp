@@ -62,6 +62,24 @@ TEST(ServerStartTest, UnusableDatabaseStopsTheStart) {
     }
 }
 
+// A PostgreSQL that cannot be reached stops the start too; the URI's password is neither shown nor logged.
+TEST(ServerStartTest, UnreachablePostgresStopsTheStartWithoutShowingThePassword) {
+    TempDir dir;
+    const std::string socketFolder = dir.file("no-server-here");
+    ServerOptions options = optionsIn(dir);
+    options.dbPath = "postgresql://rovix:secret-password@/records?host=" + socketFolder;
+    std::vector<std::string> lines;
+    options.log = [&](const std::string& line) { lines.push_back(line); };
+    Server server(options);
+    EXPECT_FALSE(server.start());
+    EXPECT_NE(server.error().find("database postgresql://rovix@/records?host=" + socketFolder),
+              std::string::npos)
+        << server.error();
+    EXPECT_EQ(server.error().find("secret-password"), std::string::npos) << server.error();
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find("secret-password"), std::string::npos) << line;
+}
+
 TEST(ServerStartTest, BusyPortStopsTheStart) {
     TempDir first;
     TempDir second;

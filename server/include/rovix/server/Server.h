@@ -8,7 +8,7 @@
 namespace rovix::server {
 
 // The game server: the game's form endpoint, device sign-in, leaderboards and a health check, served over
-// HTTP on a worker pool, with every write committed to SQLite before it is answered.
+// HTTP on a worker pool, with every write committed (to SQLite, or to PostgreSQL) before it is answered.
 //
 //     rovix::server::ServerOptions options;
 //     options.dbPath = dataDir + "/server.db";

@@ -7,7 +7,8 @@ namespace rovix::server {
 
 // Everything a game server needs to start. The defaults serve one player on this machine.
 struct ServerOptions {
-    // SQLite file of the player records; created when missing.
+    // SQLite file of the player records, created when missing; or a PostgreSQL connection URI
+    // (postgresql://…), a database that several servers share.
     std::string dbPath = "server.db";
     // JSON file of the item catalog, read once at start.
     std::string catalogPath;
