@@ -37,7 +37,8 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-# Starts a server over database $1 with $2 worker threads, named $3; prints its URL.
+# Starts a server over database $1 with $2 worker threads, named $3; sets URL to its address. (Not run in a
+# subshell, so that PIDS keeps its process for the cleanup.)
 start_server() {
     "$SERVER" --port 0 --db "$1" --catalog "$CATALOG" --threads "$2" --quiet >"$WORK/$3.out" 2>"$WORK/$3.err" &
     PIDS="$PIDS $!"
@@ -47,7 +48,7 @@ start_server() {
         [ $i -gt 100 ] && { echo "save_throughput: the server did not start" >&2; cat "$WORK/$3.err" >&2; exit 2; }
         sleep 0.1
     done
-    sed -n 's/^listening on //p' "$WORK/$3.out"
+    URL=$(sed -n 's/^listening on //p' "$WORK/$3.out")
 }
 
 stop_servers() {
@@ -107,9 +108,13 @@ measure() {
     servers=$3
     threads=$((CONNECTIONS / servers + 16))
     mkdir -p "$WORK/run"
-    first=$(start_server "$1" $threads a)
+    start_server "$1" $threads a
+    first=$URL
     urls=$first
-    [ "$servers" -eq 2 ] && urls="$first $(start_server "$1" $threads b)"
+    if [ "$servers" -eq 2 ]; then
+        start_server "$1" $threads b
+        urls="$first $URL"
+    fi
     sign_in_players "$first" "$WORK/run"
     n=0
     for url in $urls; do
@@ -117,9 +122,13 @@ measure() {
         mkdir -p "$WORK/run/$n"
         cp "$WORK/run/players.lua" "$WORK/run/$n/"
         run_wrk "$url" $((CONNECTIONS / servers)) "$WORK/run/$n" &
+        wrk_pids="${wrk_pids:-} $!"
     done
     wait_for_wrk=$n
-    wait
+    for pid in $wrk_pids; do
+        wait "$pid"
+    done
+    wrk_pids=""
     rate=0
     p99=0
     failed=0
