@@ -6,6 +6,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <pthread.h>
 #include <unistd.h>
@@ -49,6 +50,10 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+
+    // libpq waits for an unreachable database host without end unless told otherwise; a request should fail
+    // instead. A timeout the operator set in the environment (or in the URI) holds.
+    setenv("PGCONNECT_TIMEOUT", "5", 0);
 
     rovix::server::Server server(line.options);
     if (!server.start())
