@@ -3,11 +3,15 @@
 #include "InputRouter.h"
 
 #include "app/GameApp.h"
-#include "app/HostBridge.h"
 #include "data/User.h"
+#include "popups/Popup_SignIn.h"
+#include "popups/Popup_UseContinueItem.h"
 #include "run/UI_PlayScreen.h"
 #include "scene/GameScene.h"
 #include "watch/UI_Watch.h"
+#include "widgets/UI_Button.h"
+
+#include "engine/Menu.h"
 
 #include <cstdlib>
 
@@ -24,11 +28,9 @@ void Autoplay::beforeFrame(long frame) {
             steer(*play);
     if (frame - _lastPress < kFramesBetweenPresses)
         return;
-    if (popup == POPUP_SIGN_IN) {
-        _input.pressKey(engine::KeyCode::Back);
-        signInGoogle(true);
-    } else if (popup != POPUP_NONE) {
-        _input.pressKey(engine::KeyCode::Back);
+    if (popup != POPUP_NONE) {
+        if (!answerPopup(*scene))
+            return;
     } else if (ui == UI_STATUS_TITLE || ui == UI_STATUS_RESULT) {
         // Before the record is in, a start would only meet a notice.
         if (ui == UI_STATUS_TITLE && g_playerId && (!g_user || !g_user->isLoadedGameData()))
@@ -40,6 +42,34 @@ void Autoplay::beforeFrame(long frame) {
         return;
     }
     _lastPress = frame;
+}
+
+bool Autoplay::answerPopup(const GameScene& scene) {
+    const engine::Node* popup = nullptr;
+    if (scene.getPopupStatus() == POPUP_SIGN_IN)
+        popup = scene.getSignInPopup();
+    else if (scene.getPopupStatus() == POPUP_USE_CONTINUE_ITEM)
+        popup = scene.getUseContinueItemPopup();
+    if (!popup) {
+        _input.pressKey(engine::KeyCode::Back);
+        return true;
+    }
+    const auto* yes = dynamic_cast<const UI_Button*>(popup->findByName("yes"));
+    // Until the button has dropped in and its press flash is over, a touch would miss it.
+    if (!yes || !yes->getMenu()->isVisible() || yes->getNumberOfRunningActions() > 0)
+        return false;
+    tap(*yes);
+    return true;
+}
+
+void Autoplay::tap(const UI_Button& button) {
+    const engine::Size size = button.getContentSize();
+    engine::InputEvent touch;
+    touch.location = button.convertToWorldSpace({size.width / 2, size.height / 2});
+    touch.type = engine::InputEvent::Type::TouchBegan;
+    _input.handle(touch);
+    touch.type = engine::InputEvent::Type::TouchEnded;
+    _input.handle(touch);
 }
 
 int Autoplay::safeLane(const UI_PlayScreen& play) {

@@ -1,14 +1,17 @@
 #pragma once
 
+class GameScene;
+class UI_Button;
 class UI_PlayScreen;
 
 namespace rovix::desktop {
 
 class InputRouter;
 
-// Plays by itself, through the same keys a player presses: on the title it presses left to start a run, it
-// answers the popups a run meets with the back key (the sign-in popup by signing in, as its button does),
-// and on the result it presses left to go back to the title. Between two such presses it waits
+// Plays by itself, through the same keys and touches a player uses: on the title it presses left to start a
+// run; it answers the popups a run meets as a player would, tapping the sign-in popup's and the continue
+// popup's yes button once it has dropped in, and closing the others (notices too) with the back key; on the
+// result it presses left to go back to the title. Between two such presses it waits
 // kFramesBetweenPresses frames, so every answer has time to show. During a run it steers after every
 // traffic tick, at once, to a lane whose bottom cell will be free when the cars next move.
 class Autoplay {
@@ -27,6 +30,9 @@ public:
 
 private:
     void steer(const UI_PlayScreen& play);
+    // Answers the popup on top; false while its button is still dropping in (nothing pressed yet).
+    bool answerPopup(const GameScene& scene);
+    void tap(const UI_Button& button);
 
     InputRouter& _input;
     long _lastPress = -kFramesBetweenPresses;

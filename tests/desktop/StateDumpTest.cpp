@@ -183,3 +183,43 @@ TEST(StateDump, ARunShowsItsLiveValuesAndEveryCar) {
     watch->showRankingScreen();
     EXPECT_FALSE(dump().contains("run")) << "only while a play screen exists";
 }
+
+TEST(StateDump, PopupButtonsAreListedWhereTheyAreDrawnOnceTheyHaveDroppedIn) {
+    GameHarness game;
+    game.launch();
+    EXPECT_EQ(dump()["catalogReady"], false);
+    ASSERT_TRUE(
+        game.stepUntil([] { return dump()["catalogReady"] == true && g_gameScene->getLoadingCount() == 0; }));
+
+    game.scene()->selectorItemButton(nullptr); // no player yet: the sign-in question
+    EXPECT_FALSE(dump()["buttons"].contains("Popup_SignIn.yes")) << "still to drop in";
+    game.stepSeconds(1.5);
+    const Json state = dump();
+    for (const char* name : {"Popup_SignIn.yes", "Popup_SignIn.cancel"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(state["buttons"].contains(name));
+        EXPECT_EQ(state["buttons"][name]["enabled"], true);
+    }
+    EXPECT_TRUE(state["buttons"].contains("watchbody_btn_left")) << "the watch's buttons stay listed";
+    game.tap(buttonPoint(state, "Popup_SignIn.yes"));
+    EXPECT_EQ(game.host().countOf("signInGoogle"), 1u);
+    EXPECT_EQ(game.popupStatus(), POPUP_NONE);
+}
+
+TEST(StateDump, TheShopListsTheButtonsOfTheCardsInSight) {
+    GameHarness game;
+    game.launchToTitle();
+    game.signIn();
+    game.scene()->selectorItemButton(nullptr);
+    const Json buttons = dump()["buttons"];
+    EXPECT_TRUE(buttons.contains("Popup_ItemShop.exit"));
+    EXPECT_TRUE(buttons.contains("ItemCard.0.buy"));
+    EXPECT_FALSE(buttons.contains("ItemCard.0.use")) << "a link card has no use button";
+    EXPECT_EQ(buttons["ItemCard.1.buy"]["enabled"], false) << "a free item is not bought";
+    EXPECT_EQ(buttons["ItemCard.2.buy"]["enabled"], true);
+    EXPECT_FALSE(buttons.contains("ItemCard.14.buy")) << "scrolled out of sight";
+
+    // A script taps what a player sees: the buy button of the three-continue card grants it.
+    game.tap(buttonPoint(dump(), "ItemCard.2.buy"));
+    EXPECT_EQ(g_user->getItemCount(2), 3);
+}

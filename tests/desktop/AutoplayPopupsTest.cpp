@@ -1,0 +1,81 @@
+#include "Autoplay.h"
+#include "InputRouter.h"
+
+#include "GameHarness.h"
+
+#include "app/GameApp.h"
+#include "data/User.h"
+#include "popups/Popup_UseContinueItem.h"
+#include "scene/GameScene.h"
+#include "watch/UI_Watch.h"
+
+#include <gtest/gtest.h>
+
+using rovix::desktop::Autoplay;
+using rovix::desktop::InputRouter;
+using rovix::test::GameHarness;
+
+namespace {
+
+// The autoplay called before every frame, as the session calls it, on a game at the title.
+class AutoplayPopups : public testing::Test {
+protected:
+    AutoplayPopups() : input(game.app(), {}), autoplay(input) {}
+    void SetUp() override {
+        game.launchToTitle();
+        ASSERT_EQ(game.uiStatus(), UI_STATUS_TITLE);
+    }
+    void play(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            autoplay.beforeFrame(frame++);
+            game.step();
+        }
+    }
+    // Plays until `done`, at most `seconds`.
+    bool playUntil(const std::function<bool()>& done, double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60) && !done(); ++i)
+            play(1.0 / 60);
+        return done();
+    }
+
+    GameHarness game;
+    InputRouter input;
+    Autoplay autoplay;
+    long frame = 0;
+};
+
+TEST_F(AutoplayPopups, ASignInQuestionIsAnsweredWithItsYesButton) {
+    // Without a player, the start meets the sign-in popup; the bot taps yes once it has dropped in.
+    ASSERT_TRUE(playUntil([this] { return game.popupStatus() == POPUP_SIGN_IN; }, 3));
+    play(0.2);
+    EXPECT_EQ(game.popupStatus(), POPUP_SIGN_IN) << "not before the button is there";
+    ASSERT_TRUE(playUntil([this] { return game.host().countOf("signInGoogle") > 0; }, 3));
+    EXPECT_EQ(game.host().callsNamed("signInGoogle")[0].args[0], "true") << "asked as the player";
+    EXPECT_EQ(game.popupStatus(), POPUP_NONE);
+    EXPECT_EQ(game.scene()->getSignInPopup(), nullptr);
+}
+
+TEST_F(AutoplayPopups, AnOfferedContinueIsTaken) {
+    game.signIn();
+    g_user->setItemCount(2, 3);
+    g_user->setUsedItem(1, 2, true);
+    UI_Watch* watch = game.scene()->getUiWatch();
+    watch->startGame(watch);
+    ASSERT_EQ(game.uiStatus(), UI_STATUS_PLAY);
+    // The crash as the run leaves it: crash status, cracked glass, the offer.
+    game.scene()->setUiStatus(UI_STATUS_CRASH);
+    watch->showCreakScreen();
+    game.scene()->showUseContinueItemPopup();
+    ASSERT_TRUE(playUntil([] { return g_user->getContinueCount() == 1; }, 3));
+    EXPECT_EQ(g_user->getItemCount(2), 2);
+    EXPECT_TRUE(playUntil([this] { return game.uiStatus() == UI_STATUS_PLAY; }, 3)) << "the run goes on";
+}
+
+TEST_F(AutoplayPopups, NoticesAreClosedWithoutTheirButton) {
+    int presses = 0;
+    game.scene()->showNoticePopup("Retry?", [&presses](engine::Node*) { ++presses; });
+    ASSERT_TRUE(playUntil([this] { return game.popupStatus() == POPUP_NONE; }, 2));
+    EXPECT_EQ(presses, 0) << "the back key closes it; the handler would retry or restart";
+}
+
+} // namespace
