@@ -10,6 +10,7 @@
 #include "engine/TextureCache.h"
 
 #include <cstdio>
+#include <vector>
 
 using namespace engine;
 
@@ -61,6 +62,11 @@ Animation* UI_SideLine::createAnimation(int style, float delay) {
 UI_SideLine::Pair UI_SideLine::addTo(Node* roadLayer, float screenHeight, int style, float speed) {
     const float delay = frameDelay(speed);
     const float offset = 110 * g_fExScale;
+    // Both pictures of a style not yet in the cache are decoded side by side.
+    std::vector<std::string> pictures;
+    for (int frame = 0; frame < kFramesPerStyle; ++frame)
+        pictures.push_back(framePath(style, frame));
+    TextureCache::getInstance()->addImages(pictures);
     Texture2D* first = TextureCache::getInstance()->addImage(framePath(style, 0));
     const Size size = first ? pixelRect(first).size : Size();
 
