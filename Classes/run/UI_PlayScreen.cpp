@@ -564,6 +564,15 @@ void UI_PlayScreen::setNotice() {
 }
 
 void UI_PlayScreen::reflashSideLineSpeed() {
+    // A rebuild in the style shown (the start, a speed step) holds on to its pictures through the purge
+    // instead of decoding them again, which would stall that frame; a new style's pictures come only after
+    // the old ones are dropped.
+    RefPtr<RepeatForever> sameStyleLeft;
+    RefPtr<RepeatForever> sameStyleRight;
+    if (_shownLineStyle == _lineStyle) {
+        sameStyleLeft = _leftLineAction;
+        sameStyleRight = _rightLineAction;
+    }
     if (_leftLine)
         _leftLine->removeFromParent();
     if (_rightLine)
@@ -580,6 +589,7 @@ void UI_PlayScreen::reflashSideLineSpeed() {
     _rightLine = lines.right;
     _leftLineAction = lines.leftAction;
     _rightLineAction = lines.rightAction;
+    _shownLineStyle = _lineStyle;
 }
 
 // Crash and continue ----------------------------------------------------------------------------------

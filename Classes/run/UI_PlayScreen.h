@@ -136,6 +136,7 @@ private:
     engine::Sprite* _rightLine = nullptr;
     engine::RefPtr<engine::RepeatForever> _leftLineAction;
     engine::RefPtr<engine::RepeatForever> _rightLineAction;
+    int _shownLineStyle = -1; // the style the line sprites show; -1 before they are built
     UI_ControlPad* _controlPad = nullptr;
     engine::Node* _roadLayer = nullptr;
     engine::Sprite* _signalLamp = nullptr; // the start sprites are children of the road layer

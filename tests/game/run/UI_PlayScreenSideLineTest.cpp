@@ -29,9 +29,25 @@ protected:
             }
         return -1;
     }
-    static bool styleLoaded(int style) {
-        return TextureCache::getInstance()->getTextureForKey(UI_SideLine::framePath(style, 0)) != nullptr;
+    static bool styleLoaded(int style) { return pictureVersion(style) != 0; }
+    // A picture decoded again gets a new version; 0 when it is not loaded.
+    static uint64_t pictureVersion(int style) {
+        const engine::Texture2D* picture =
+            TextureCache::getInstance()->getTextureForKey(UI_SideLine::framePath(style, 0));
+        return picture ? picture->getVersion() : 0;
     }
+    // Marks the pair on the road, so that a rebuilt pair can be told from it without holding on to it.
+    void markLines() const {
+        play()->getLeftLine()->setTag(kOldLine);
+        play()->getRightLine()->setTag(kOldLine);
+    }
+    bool rebuiltSinceMarked() const {
+        for (const Node* child : play()->getRoadLayer()->getChildren())
+            if (child->getTag() == kOldLine)
+                return false;
+        return play()->getLeftLine()->getTag() != kOldLine;
+    }
+    static constexpr int kOldLine = 4080;
     // How often the left line changes its picture over `seconds`.
     int frameChanges(double seconds) {
         int changes = 0;
@@ -59,28 +75,27 @@ protected:
 
 TEST_F(UI_PlayScreenSideLineTest, LinesAreRebuiltAtTheBuildTheStartAndEverySpeedStep) {
     UI_PlayScreen* screen = startRun();
-    // Held here, so that a new line cannot take an old one's address.
-    const engine::RefPtr<Sprite> built = screen->getLeftLine();
-    ASSERT_NE(built, nullptr);
+    ASSERT_NE(screen->getLeftLine(), nullptr);
     EXPECT_EQ(shownStyle(screen->getLeftLine()), 0);
     EXPECT_EQ(shownStyle(screen->getRightLine()), 0);
     EXPECT_TRUE(screen->getRightLine()->isFlippedX());
     EXPECT_EQ(screen->getLeftLine()->getPosition(), engine::Vec2(-110 * 4, 191 * 4));
     EXPECT_EQ(screen->getRightLine()->getPosition(), engine::Vec2((501 + 110) * 4, 191 * 4));
     expectLinesUnderTheRoad();
+    const uint64_t decoded = pictureVersion(0);
+    markLines();
 
     harness->stepSeconds(UI_PlayScreen::kStartSeconds);
     ASSERT_TRUE(screen->isStarted());
-    EXPECT_NE(screen->getLeftLine(), built.get()) << "rebuilt at the end of the start sequence";
-    EXPECT_EQ(built->getParent(), nullptr);
+    EXPECT_TRUE(rebuiltSinceMarked()) << "rebuilt at the end of the start sequence";
     // At 20 km/h: 0.9 s a frame.
     EXPECT_EQ(frameChanges(2.0), 2);
 
-    const engine::RefPtr<Sprite> at20 = screen->getLeftLine();
+    markLines();
     drive(2.5); // the step to 40 km/h
     ASSERT_EQ(g_config->getCurrentSpeed(), 40);
-    EXPECT_NE(screen->getLeftLine(), at20.get());
-    EXPECT_EQ(at20->getParent(), nullptr);
+    EXPECT_TRUE(rebuiltSinceMarked());
+    EXPECT_EQ(pictureVersion(0), decoded) << "a rebuild in the same style decodes no picture again";
     EXPECT_EQ(screen->getLeftLine()->getParent(), screen->getRoadLayer());
     const std::vector<Node*>& onRoad = screen->getRoadLayer()->getChildren();
     EXPECT_EQ(std::count_if(onRoad.begin(), onRoad.end(),
