@@ -6,11 +6,14 @@
 #include "GameHarness.h"
 
 #include "app/GameApp.h"
+#include "run/UI_PlayScreen.h"
 #include "scene/GameScene.h"
+#include "watch/UI_Watch.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -238,5 +241,27 @@ TEST_F(GamepadTest, TheControllerPlaysTheWatch) {
     press(SDL_CONTROLLER_BUTTON_B);
     EXPECT_EQ(game.popupStatus(), POPUP_NONE) << "B closes the shop";
     press(SDL_CONTROLLER_BUTTON_A);
-    EXPECT_TRUE(game.stepUntil([&game] { return game.uiStatus() == UI_STATUS_PLAY; })) << "A starts a run";
+    ASSERT_TRUE(game.stepUntil([&game] { return game.uiStatus() == UI_STATUS_PLAY; })) << "A starts a run";
+
+    // On the road the d-pad and the stick steer; A does not.
+    const UI_PlayScreen* play = game.scene()->getUiWatch()->getUiPlayScreen();
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(game.stepUntil([play] { return play->isStarted(); })) << "the run's start sequence ends";
+    const auto steer = [&](const std::function<void(bool)>& move) {
+        for (const bool pushed : {true, false}) {
+            move(pushed);
+            for (const InputEvent& event : poll())
+                input.handle(event);
+            game.step();
+        }
+        return play->getCarPosition();
+    };
+    const int lane = play->getCarPosition();
+    ASSERT_EQ(lane, UI_PlayScreen::kCentreLane);
+    EXPECT_EQ(steer([&](bool down) { pad.button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, down); }), lane + 1);
+    EXPECT_EQ(steer([&](bool down) { pad.button(SDL_CONTROLLER_BUTTON_A, down); }), lane + 1)
+        << "A is no steering button";
+    EXPECT_EQ(steer([&](bool pushed) { pad.axis(SDL_CONTROLLER_AXIS_LEFTX, pushed ? -32768 : 0); }), lane);
+    EXPECT_EQ(steer([&](bool down) { pad.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, down); }), lane - 1);
+    EXPECT_EQ(game.uiStatus(), UI_STATUS_PLAY);
 }

@@ -2,8 +2,7 @@
 // presses through the X server, each step checked through the game's dump and a screenshot of the window.
 //
 // Steps still to come, as the parts of the game they need land: sign in through the sign-in popup's button,
-// steer (the run's lane in the dump, the car on the road in the picture), end a run from the options, and
-// the pictures of the splash, the run, the options and the shop.
+// and closer looks at the pictures (the splash, the car on the road, the options' rows, the shop's cards).
 #include "WindowGame.h"
 
 #include "scene/GameScene.h"
@@ -116,7 +115,7 @@ TEST_F(PlayInWindow, ANewPlayerSeesTheSplashThenTheTitleAndIsAskedToSignInForThe
     EXPECT_EQ(_last["popups"], Json::array());
 }
 
-TEST_F(SignedInPlayer, StartsARunOpensTheOptionsAndTheShopAndClosesThem) {
+TEST_F(SignedInPlayer, OpensTheOptionsAndTheShopStartsARunSteersAndEndsItFromTheOptions) {
     ASSERT_TRUE(
         waitFor([](const Json& s) { return readyOnTheTitle(s) && signedIn(s); }, std::chrono::seconds(30)))
         << "signed in on the title; last state: " << _last;
@@ -124,24 +123,45 @@ TEST_F(SignedInPlayer, StartsARunOpensTheOptionsAndTheShopAndClosesThem) {
     expectWatchShown("title");
     const int energy = _last["battery"].value("count", -1);
 
-    clickButton("watchbody_btn_left");
-    ASSERT_TRUE(waitForStatus(UI_STATUS_PLAY)) << "the left button starts a run; " << _last;
-    EXPECT_TRUE(_last["run"].is_object());
-    EXPECT_EQ(_last["battery"].value("count", -1), energy - 1) << "a run costs one battery";
-    expectWatchShown("run");
-
     clickButton("watchbody_btn_options");
-    ASSERT_TRUE(waitForStatus(UI_STATUS_OPTION)) << "the options over the run; " << _last;
+    ASSERT_TRUE(waitForStatus(UI_STATUS_OPTION)) << "the options; " << _last;
     expectWatchShown("options");
     key("Escape");
-    ASSERT_TRUE(waitForStatus(UI_STATUS_PLAY)) << "back to the run";
+    ASSERT_TRUE(waitForStatus(UI_STATUS_TITLE)) << "the back key closes them";
 
-    key("i");
-    ASSERT_TRUE(waitForStatus(UI_STATUS_PLAY, POPUP_ITEM_SHOP)) << "I opens the shop; " << _last;
+    clickButton("watchbody_btn_itemshop");
+    ASSERT_TRUE(waitForStatus(UI_STATUS_TITLE, POPUP_ITEM_SHOP)) << "the shop; " << _last;
     EXPECT_EQ(_last["popups"], Json::array({"Popup_ItemShop"}));
     expectWatchShown("shop");
     key("Escape");
-    EXPECT_TRUE(waitForStatus(UI_STATUS_PLAY)) << "the back key closes the shop";
+    ASSERT_TRUE(waitForStatus(UI_STATUS_TITLE)) << "the back key closes the shop";
+
+    clickButton("watchbody_btn_left");
+    ASSERT_TRUE(waitForStatus(UI_STATUS_PLAY)) << "the left button starts a run; " << _last;
+    EXPECT_EQ(_last["battery"].value("count", -1), energy - 1) << "a run costs one battery";
+    // Steering waits for the start sequence; the first cars reach the player's row seconds later.
+    ASSERT_TRUE(waitFor([](const Json& s) { return s["run"].value("started", false); })) << _last;
+    expectWatchShown("run");
+    const int lane = _last["run"].value("playerLane", -1);
+    ASSERT_EQ(lane, 1) << "a run starts in the centre lane";
+
+    clickButton("watchbody_btn_right");
+    ASSERT_TRUE(waitFor([&](const Json& s) { return s["run"].value("playerLane", -1) == lane + 1; }))
+        << "the right button steers right; " << _last;
+    EXPECT_GT(changedSincePreviousStep("steered right"), 0) << "the road moved under the car";
+    key("Left");
+    ASSERT_TRUE(waitFor([&](const Json& s) { return s["run"].value("playerLane", -1) == lane; }))
+        << "the Left key steers left; " << _last;
+    EXPECT_EQ(_last.value("uiStatus", -1), UI_STATUS_PLAY);
+
+    // The options over a run: three steps of the cursor down to ending the run, and the right button picks
+    // it.
+    clickButton("watchbody_btn_options");
+    ASSERT_TRUE(waitForStatus(UI_STATUS_OPTION)) << "the options over the run; " << _last;
+    key("Left Left Left Right");
+    ASSERT_TRUE(waitForStatus(UI_STATUS_RESULT)) << "the run ended from the options; " << _last;
+    EXPECT_FALSE(_last.contains("run")) << "no run on the road";
+    expectWatchShown("result");
 
     const rovix::test::RovixResult result = interruptAndWait();
     EXPECT_EQ(result.exitCode, 0) << result.err;
