@@ -135,7 +135,7 @@ std::unique_ptr<PostgresStorage> PostgresStorage::open(const std::string& uri, L
                                                        std::string& error) {
     std::unique_ptr<PostgresStorage> storage(new PostgresStorage(uri, std::move(logger)));
     try {
-        auto connection = storage->connect();
+        auto connection = storage->acquire();
         migrate(*connection, storage->_logger);
         storage->giveBack(std::move(connection));
     } catch (const std::exception& failure) {
@@ -180,8 +180,7 @@ std::unique_ptr<pqxx::connection> PostgresStorage::acquire() {
 void PostgresStorage::giveBack(std::unique_ptr<pqxx::connection> connection) {
     {
         std::lock_guard<std::mutex> lock(_mutex);
-        if (_lent > 0)
-            --_lent;
+        --_lent;
         if (connection && connection->is_open())
             _idle.push_back(std::move(connection));
     }
@@ -200,9 +199,12 @@ template <class Transaction>
 bool PostgresStorage::run(const char* what, const std::function<void(pqxx::transaction_base&)>& work) {
     for (int attempt = 1;; ++attempt) {
         std::unique_ptr<pqxx::connection> connection;
+        // Whether the pool's slot is this call's to give back: a failed acquire() has given it back itself.
+        bool lent = false;
         bool committing = false;
         try {
             connection = acquire();
+            lent = true;
             {
                 Transaction transaction(*connection);
                 work(transaction);
@@ -212,14 +214,16 @@ bool PostgresStorage::run(const char* what, const std::function<void(pqxx::trans
             giveBack(std::move(connection));
             return true;
         } catch (const pqxx::broken_connection& failure) {
-            const bool pooled = connection != nullptr;
-            giveBack(nullptr);
-            // Nothing was committed on a connection that broke before its commit: a new one may try again.
-            if (pooled && !committing && attempt == 1)
+            if (lent)
+                giveBack(nullptr);
+            // Nothing was committed on a pooled connection that broke before its commit: a new one may try
+            // again.
+            if (lent && !committing && attempt == 1)
                 continue;
             logFailure(what, failure.what());
         } catch (const std::exception& failure) {
-            giveBack(std::move(connection));
+            if (lent)
+                giveBack(std::move(connection));
             logFailure(what, failure.what());
         }
         return false;
