@@ -69,6 +69,11 @@ sign_in_players() {
         p=$((p + 1))
     done
     echo "}" >>"$2/players.lua"
+    if [ "$(grep -c token "$2/players.lua")" -ne $PLAYERS ]; then
+        echo "save_throughput: a sign-in failed" >&2
+        cat "$WORK"/*.err >&2
+        exit 2
+    fi
 }
 
 # wrk with $2 connections against URL $1, from folder $3 (which holds players.lua); its report in $3/wrk.txt.
