@@ -2,6 +2,7 @@
 
 #include "app/GameApp.h"
 #include "app/LocalizedString.h"
+#include "data/Request.h"
 #include "data/User.h"
 #include "popups/Popup_ExitGame.h"
 #include "popups/Popup_ItemShop.h"
@@ -20,6 +21,7 @@
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
+#include "engine/TextureCache.h"
 
 #include <gtest/gtest.h>
 
@@ -277,6 +279,36 @@ TEST_F(PopupFamily, NoticeClosesItselfOrLeavesItToItsHandler) {
     EXPECT_EQ(scene()->getPopupStatus(), POPUP_NOTICE) << "the handler did not close it";
     harness->pressKey(KeyCode::Back);
     EXPECT_EQ(scene()->getPopupStatus(), POPUP_NONE);
+}
+
+TEST_F(PopupFamily, TheFailedSaveNoticeStaysUpAfterItsRetryUntilTheBackKey) {
+    harness->signIn();
+    Request::setServerUrl("http://127.0.0.1:9/"); // nothing listens: every save fails at once
+    g_user->saveData(nullptr);
+    ASSERT_TRUE(harness->stepUntil([this] { return scene()->getNoticePopup() != nullptr; }));
+    Popup_Notice* notice = scene()->getNoticePopup();
+    EXPECT_EQ(notice->getText(), getLocalizedString("error_save_game_data"));
+    harness->stepSeconds(kEntrance);
+    tapButton(notice, "yes"); // the retry fails too: its own notice is dropped, this one stays
+    harness->stepSeconds(1);
+    EXPECT_EQ(scene()->getNoticePopup(), notice);
+
+    Request::setServerUrl(harness->server()->baseUrl());
+    tapButton(notice, "yes"); // this retry goes through; the notice still waits for the back key
+    ASSERT_TRUE(harness->stepUntil([this] { return scene()->getLoadingCount() == 0; }));
+    EXPECT_EQ(scene()->getPopupStatus(), POPUP_NOTICE);
+    harness->pressKey(KeyCode::Back);
+    EXPECT_EQ(scene()->getPopupStatus(), POPUP_NONE);
+}
+
+TEST_F(PopupFamily, TheExitPopupsBannerPicturesGoWithIt) {
+    engine::TextureCache* textures = engine::TextureCache::getInstance();
+    const std::string banner = "BigImage/banner/btn_promo_dialface.png";
+    scene()->showExitGamePopup();
+    EXPECT_NE(textures->getTextureForKey(banner), nullptr);
+    harness->stepSeconds(kEntrance);
+    harness->pressKey(KeyCode::Back);
+    EXPECT_EQ(textures->getTextureForKey(banner), nullptr);
 }
 
 TEST_F(PopupFamily, ASecondNoticeIsDroppedAndTheFirstKeepsItsText) {
