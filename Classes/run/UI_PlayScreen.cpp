@@ -37,6 +37,14 @@ constexpr Vec2 kGaugeSweepAt = {10, 1};
 // The player's car sits on the control pad, under the pictures of row 3.
 constexpr float kPlayerCarY = 40;
 
+// The pending call of each chain.
+constexpr int kTrafficTickTag = 1;
+constexpr int kSpeedStepTag = 2;
+
+constexpr float kCrashWaitSeconds = 2.0f;
+constexpr float kCrashBlinkSeconds = 1.5f;
+constexpr int kCrashBlinks = 3;
+
 constexpr float kSignalFrameSeconds = 0.5f;
 constexpr float kGaugeSweepFrameSeconds = 1.0f / 22;
 constexpr unsigned kGaugeSweeps = 4;
@@ -160,9 +168,11 @@ void UI_PlayScreen::buildPlayerCar() {
     addChild(_playerCar);
 }
 
-void UI_PlayScreen::scheduleOnce(float seconds, void (UI_PlayScreen::*handler)()) {
-    runAction(Sequence::create(
-        {DelayTime::create(seconds), CallFunc::create([this, handler] { (this->*handler)(); })}));
+void UI_PlayScreen::scheduleOnce(float seconds, void (UI_PlayScreen::*handler)(), int tag) {
+    Action* call = Sequence::create(
+        {DelayTime::create(seconds), CallFunc::create([this, handler] { (this->*handler)(); })});
+    call->setTag(tag);
+    runAction(call);
 }
 
 // Start sequence --------------------------------------------------------------------------------------
@@ -299,7 +309,7 @@ void UI_PlayScreen::selectorCarCheckTime() {
 
     g_tickPhase = !g_tickPhase;
     ++_trafficTicks;
-    scheduleOnce(getTickInterval(currentSpeed()), &UI_PlayScreen::selectorCarCheckTime);
+    scheduleOnce(getTickInterval(currentSpeed()), &UI_PlayScreen::selectorCarCheckTime, kTrafficTickTag);
 }
 
 float UI_PlayScreen::getChangeLaneProbability(const ObjCar& car) {
@@ -510,7 +520,7 @@ void UI_PlayScreen::selectorChangeSpeed() {
     _controlPad->reflashSpeedGage();
     _controlPad->reflashSpeedAtlas();
     reflashSideLineSpeed();
-    scheduleOnce(delay, &UI_PlayScreen::selectorChangeSpeed);
+    scheduleOnce(delay, &UI_PlayScreen::selectorChangeSpeed, kSpeedStepTag);
 }
 
 void UI_PlayScreen::selectorCheckDistance() {
@@ -563,6 +573,8 @@ void UI_PlayScreen::setNotice() {
         _noticePending = false;
 }
 
+// Roadside lines ---------------------------------------------------------------------------------------
+
 void UI_PlayScreen::reflashSideLineSpeed() {
     // A rebuild in the style shown (the start, a speed step) holds on to its pictures through the purge
     // instead of decoding them again, which would stall that frame; a new style's pictures come only after
@@ -573,23 +585,45 @@ void UI_PlayScreen::reflashSideLineSpeed() {
         sameStyleLeft = _leftLineAction;
         sameStyleRight = _rightLineAction;
     }
-    if (_leftLine)
-        _leftLine->removeFromParent();
-    if (_rightLine)
-        _rightLine->removeFromParent();
-    // The kept animations hold the old style's pictures: let them go before the purge, or it frees nothing.
-    _leftLineAction.reset();
-    _rightLineAction.reset();
+    removeSideLines();
     TextureCache::getInstance()->removeUnusedTextures();
-
-    const float speed = g_config ? g_config->getCurrentSpeed() : 0;
-    const UI_SideLine::Pair lines =
-        UI_SideLine::addTo(_roadLayer, getContentSize().height, _lineStyle, speed);
+    const UI_SideLine::Pair lines = UI_SideLine::addTo(_roadLayer, getContentSize().height, _lineStyle,
+                                                       g_config ? g_config->getCurrentSpeed() : 0);
     _leftLine = lines.left;
     _rightLine = lines.right;
     _leftLineAction = lines.leftAction;
     _rightLineAction = lines.rightAction;
     _shownLineStyle = _lineStyle;
+}
+
+void UI_PlayScreen::removeSideLines() {
+    for (Sprite** line : {&_leftLine, &_rightLine}) {
+        if (*line)
+            (*line)->removeFromParentAndCleanup(true);
+        *line = nullptr;
+    }
+    // The kept animations hold the old pictures too.
+    _leftLineAction = nullptr;
+    _rightLineAction = nullptr;
+}
+
+void UI_PlayScreen::stopSideLines() {
+    if (_leftLine && _leftLineAction)
+        _leftLine->stopAction(_leftLineAction.get());
+    if (_rightLine && _rightLineAction)
+        _rightLine->stopAction(_rightLineAction.get());
+}
+
+void UI_PlayScreen::runSideLines() {
+    if (_leftLine && _leftLineAction && !_leftLineAction->getTarget())
+        _leftLine->runAction(_leftLineAction.get());
+    if (_rightLine && _rightLineAction && !_rightLineAction->getTarget())
+        _rightLine->runAction(_rightLineAction.get());
+}
+
+bool UI_PlayScreen::areSideLinesRunning() const {
+    return _leftLineAction && _leftLineAction->getTarget() == _leftLine && _rightLineAction &&
+           _rightLineAction->getTarget() == _rightLine;
 }
 
 // Crash and continue ----------------------------------------------------------------------------------
@@ -598,7 +632,13 @@ void UI_PlayScreen::showGameOver(ObjCar* car) {
     _crashedCar = car;
     if (g_gameScene)
         g_gameScene->setUiStatus(UI_STATUS_CRASH);
-    scheduleOnce(2.0f, &UI_PlayScreen::selectorGameOverWait);
+    stopBackgroundMusic();
+    playEffect("fx_gameover.mp3", false);
+    car->runAction(RepeatForever::create(Blink::create(kCrashBlinkSeconds, kCrashBlinks)));
+    stopSideLines();
+    if (UI_Watch* watch = g_gameScene ? g_gameScene->getUiWatch() : nullptr)
+        watch->showCreakScreen();
+    scheduleOnce(kCrashWaitSeconds, &UI_PlayScreen::selectorGameOverWait);
 }
 
 void UI_PlayScreen::selectorGameOverWait() {
@@ -625,6 +665,11 @@ void UI_PlayScreen::continueGame() {
     playBackgroundMusic("bgm_game_0.mp3", true);
     if (g_gameScene)
         g_gameScene->setUiStatus(UI_STATUS_PLAY);
+    runSideLines();
+    // A step of the old speed chain can still be waiting (up to 10 s at 180 km/h); left there it would
+    // find the run going again and keep a second chain alive beside the new one.
+    stopActionByTag(kSpeedStepTag);
+    stopActionByTag(kTrafficTickTag);
     runAction(CallFunc::create([this] { selectorCarCheckTime(); }));
     runAction(CallFunc::create([this] { selectorChangeSpeed(); }));
 }
@@ -632,7 +677,7 @@ void UI_PlayScreen::continueGame() {
 void UI_PlayScreen::onExit() {
     _cars.clear();
     _noticeName.clear();
-    _leftLineAction.reset();
-    _rightLineAction.reset();
+    _leftLineAction = nullptr;
+    _rightLineAction = nullptr;
     UI_DialScreen::onExit();
 }

@@ -2,6 +2,7 @@
 
 #include "watch/UI_DialScreen.h"
 
+#include "engine/ActionInterval.h"
 #include "engine/Ref.h"
 
 #include <array>
@@ -9,9 +10,8 @@
 #include <vector>
 
 namespace engine {
-class RepeatForever;
 class Sprite;
-} // namespace engine
+}
 class ObjCar;
 class ObjNotice;
 class ObjNoticeLevelUp;
@@ -62,6 +62,7 @@ public:
     void selectorCheckDistance();
     void setNoticeLevelup();
     void setNotice();
+    // Rebuilds both roadside lines in the current style, animated for the current speed.
     void reflashSideLineSpeed();
 
     // Crash and continue.
@@ -110,6 +111,8 @@ public:
     engine::Sprite* getPlayerCar() const { return _playerCar; }
     ObjNotice* getNotice() const { return _notice; }
     ObjNoticeLevelUp* getNoticeLevelUp() const { return _noticeLevelUp; }
+    // Whether both roadside lines animate (false once a crash froze them).
+    bool areSideLinesRunning() const;
     // Traffic ticks run so far on this screen (for the autoplay, which moves after each).
     long getTrafficTicks() const { return _trafficTicks; }
 
@@ -123,9 +126,13 @@ private:
     void buildControlPad();
     void buildPlayerCar();
     void startStartSequence();
-    void scheduleOnce(float seconds, void (UI_PlayScreen::*handler)());
+    // A one-shot call of `handler` after `seconds`; a chain tags its pending call so that it can be found.
+    void scheduleOnce(float seconds, void (UI_PlayScreen::*handler)(), int tag = engine::Action::INVALID_TAG);
     // Puts the road layer where the player's lane leaves it.
     void placeRoadLayer();
+    void removeSideLines();
+    void stopSideLines();
+    void runSideLines();
 
     // Plain pointers are children in the graph (owned by it); RefPtr fields are retained here.
     int _started = 0;
@@ -134,6 +141,7 @@ private:
     int _lineStyle = 0;
     engine::Sprite* _leftLine = nullptr; // children of the road layer
     engine::Sprite* _rightLine = nullptr;
+    // Their looping animations, kept so that a crash can stop them and a continue run them again.
     engine::RefPtr<engine::RepeatForever> _leftLineAction;
     engine::RefPtr<engine::RepeatForever> _rightLineAction;
     int _shownLineStyle = -1; // the style the line sprites show; -1 before they are built

@@ -9,10 +9,13 @@
 #include "watch/UI_Watch.h"
 
 #include "engine/FrameStep.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace rovix::test {
 
@@ -40,6 +43,23 @@ protected:
         harness->stepSeconds(UI_PlayScreen::kStartSeconds);
         EXPECT_TRUE(play()->isStarted());
         return play();
+    }
+
+    static bool shows(const engine::Sprite* sprite, const char* frame) {
+        return sprite && sprite->getSpriteFrame() &&
+               sprite->getSpriteFrame() ==
+                   engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
+    }
+    void clearRoad() const {
+        while (!play()->getCars().empty())
+            play()->removeCar(play()->getCars().back().get());
+    }
+    // How often an effect whose path holds `file` has played so far.
+    int countEffects(const char* file) const {
+        int count = 0;
+        for (const engine::AudioCall& call : harness->audioCalls())
+            count += call.operation == "playEffect" && call.path.find(file) != std::string::npos;
+        return count;
     }
 
     static void setMode(int mode) {
@@ -78,6 +98,21 @@ protected:
             harness->step();
             steerClear();
         }
+    }
+    // Drives until `done` holds, for at most `maxSeconds`; false on time-out.
+    template <class Done> bool driveUntil(Done done, double maxSeconds = 10) {
+        for (long frames = engine::framesIn(maxSeconds); frames > 0; --frames) {
+            if (done())
+                return true;
+            harness->step();
+            steerClear();
+        }
+        return done();
+    }
+    // Steps until the play screen has run `ticks` more traffic ticks.
+    void driveTicks(long ticks) {
+        const long until = play()->getTrafficTicks() + ticks;
+        ASSERT_TRUE(driveUntil([this, until] { return play()->getTrafficTicks() >= until; }));
     }
 
     std::unique_ptr<GameHarness> harness;

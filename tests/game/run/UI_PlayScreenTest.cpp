@@ -3,6 +3,8 @@
 
 #include "data/User.h"
 #include "run/ObjCar.h"
+#include "run/ObjNotice.h"
+#include "run/ObjNoticeLevelUp.h"
 #include "run/UI_ControlPad.h"
 #include "widgets/KmAtlas.h"
 
@@ -14,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 using engine::Node;
@@ -32,20 +36,16 @@ struct Cell {
 
 class UI_PlayScreenTest : public rovix::test::RunFixture {
 protected:
-    static bool shows(const Sprite* sprite, const char* frame) {
-        return sprite && sprite->getSpriteFrame() &&
-               sprite->getSpriteFrame() ==
-                   engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
-    }
-    void clearRoad() const {
-        while (!play()->getCars().empty())
-            play()->removeCar(play()->getCars().back().get());
-    }
-    int countEffects(const char* file) const {
-        int count = 0;
-        for (const engine::AudioCall& call : harness->audioCalls())
-            count += call.operation == "playEffect" && call.path.find(file) != std::string::npos;
-        return count;
+    // The frame-name stem of the pictures a notice shows, or "" when none of the notices' stems.
+    static std::string noticeStem(const ObjNotice* notice) {
+        static const char* const stems[] = {"notice_great", "notice_awesome", "notice_crazy", "notice_ohgod",
+                                            "notice_levelup"};
+        const Node* container = notice->getChildren().at(0);
+        const auto* first = static_cast<const Sprite*>(container->getChildren().at(0));
+        for (const char* stem : stems)
+            if (shows(first, (std::string(stem) + "_0.png").c_str()))
+                return stem;
+        return "";
     }
 };
 
@@ -582,6 +582,90 @@ TEST_F(UI_PlayScreenTest, TheLevelUpNoticeWinsOverTheDistanceNoticeAndCrossesThe
     g_config->setDistance(10);
     screen->setNotice();
     EXPECT_TRUE(screen->isNoticePending()) << "the 10-km notice is the next one";
+}
+
+// A distance notice waits for the road to empty (no new cars meanwhile), then walks down it: the road is put
+// back under the centre lane, the buttons rest, and each row shows for two ticks with a click on the way in.
+TEST_F(UI_PlayScreenTest, APlayerAtLevelThreeSeesTheGreatNoticeOnceTheRoadIsEmpty) {
+    g_config->setCurrentSpeed(200); // the speed steps end at once: a tick every 0.14 s
+    UI_PlayScreen* screen = startedRun();
+    g_user->setLevel(g_option->getMode(), 3);
+    clearRoad();
+    screen->addCarAt(2, 1, false);
+    harness->scene()->selectorLeftButton(nullptr);
+    ASSERT_EQ(screen->getCarPosition(), 0);
+    g_config->setDistance(5);
+    driveTicks(1);
+    EXPECT_TRUE(screen->isNoticePending());
+    EXPECT_FALSE(screen->isLevelUpPending()) << "level 3 is reached at 10 km";
+    EXPECT_EQ(screen->getNotice(), nullptr) << "a car is still on the road";
+
+    const int clicks = countEffects("fx_select_cursor.mp3");
+    std::vector<int> rows; // the notice's row after each tick once the road is empty; -1 while none
+    bool sawCars = false;
+    while (screen->isNoticePending()) {
+        ASSERT_LT(rows.size(), 20u);
+        driveTicks(1);
+        if (!screen->getCars().empty()) {
+            sawCars = true;
+            EXPECT_TRUE(rows.empty()) << "no new car while the notice is pending";
+            continue;
+        }
+        ObjNotice* notice = screen->getNotice();
+        if (!notice) {
+            if (screen->isNoticePending())
+                rows.push_back(-1);
+            continue;
+        }
+        EXPECT_EQ(noticeStem(notice), "notice_great");
+        EXPECT_EQ(notice->getCurrentCol(), 1);
+        rows.push_back(notice->getCurrentRow());
+        EXPECT_EQ(screen->getCarPosition(), 1) << "the player's car is put in the centre lane";
+        EXPECT_FLOAT_EQ(screen->getRoadLayer()->getPositionX(), -131 * kScale);
+        harness->scene()->selectorRightButton(nullptr);
+        EXPECT_EQ(screen->getCarPosition(), 1) << "steering rests while the notice has the road";
+    }
+    EXPECT_TRUE(sawCars);
+    rows.erase(rows.begin(), std::find_if(rows.begin(), rows.end(), [](int row) { return row >= 0; }));
+    EXPECT_EQ(rows, (std::vector<int>{0, 0, 1, 1, 2, 2, 3, 3}));
+    EXPECT_EQ(countEffects("fx_select_cursor.mp3") - clicks, 4) << "appearing, then three steps down";
+    EXPECT_EQ(screen->getNotice(), nullptr);
+
+    // Traffic resumes; the 5-km notice never comes again.
+    ASSERT_TRUE(driveUntil([screen] { return !screen->getCars().empty(); }));
+    driveTicks(4);
+    EXPECT_FALSE(screen->isNoticePending());
+}
+
+// With no level-up in the way every 5-km mark up to 100 km brings its notice once, and none comes after.
+TEST_F(UI_PlayScreenTest, TwentyDistanceNoticesUpTo100KmAndNoneAfter) {
+    g_config->setCurrentSpeed(200);
+    UI_PlayScreen* screen = startedRun();
+    g_user->setLevel(g_option->getMode(), 99); // no level-up can come
+    std::vector<std::string> shown;
+    for (int km = 5; km <= 120; km += 5) {
+        SCOPED_TRACE(km);
+        g_config->setDistance(static_cast<float>(km));
+        clearRoad();
+        driveTicks(2);
+        std::string stem;
+        ASSERT_TRUE(driveUntil(
+            [screen, &stem] {
+                if (screen->getNotice())
+                    stem = noticeStem(screen->getNotice());
+                return !screen->isNoticePending();
+            },
+            20));
+        if (!stem.empty())
+            shown.push_back(stem);
+        EXPECT_FALSE(screen->isLevelUpPending());
+    }
+    std::vector<std::string> expected(20, "notice_ohgod");
+    std::fill_n(expected.begin(), 2, "notice_great");
+    std::fill_n(expected.begin() + 2, 2, "notice_awesome");
+    std::fill_n(expected.begin() + 4, 5, "notice_crazy");
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(harness->uiStatus(), UI_STATUS_PLAY);
 }
 
 // The run 10 s after its start, drawn with the generated artwork, kept beside the watch screenshots (build
