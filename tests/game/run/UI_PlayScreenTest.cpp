@@ -668,22 +668,55 @@ TEST_F(UI_PlayScreenTest, TwentyDistanceNoticesUpTo100KmAndNoneAfter) {
     EXPECT_EQ(harness->uiStatus(), UI_STATUS_PLAY);
 }
 
-// The run 10 s after its start, drawn with the generated artwork, kept beside the watch screenshots (build
-// folder/screenshots) for a person to look at.
-TEST_F(UI_PlayScreenTest, TheRunAtTenSecondsIsDrawnWithTheGeneratedArtwork) {
+// Pictures of the run drawn with the generated artwork, kept beside the watch screenshots (build
+// folder/screenshots) for a person to look at: the run at 10 s, a notice on the road, the crash with the
+// cracked glass, and the run with the backlight on.
+TEST_F(UI_PlayScreenTest, TheRunIsDrawnWithTheGeneratedArtwork) {
     namespace fs = std::filesystem;
     const fs::path resources = rovix::test::resourceDir();
     if (!fs::exists(resources / "Textures/image_00.plist"))
         GTEST_SKIP() << "the generated resource tree " << resources << " has no sprite sheets";
     const fs::path shots = fs::absolute(resources).parent_path() / "screenshots";
     fs::create_directories(shots);
-    startRun();
+    auto shoot = [this, &shots](const char* name) {
+        engine::Director::getInstance()->mainLoop(engine::kFrameSeconds, true);
+        const fs::path shot = shots / name;
+        ASSERT_TRUE(harness->view().saveScreenshot(shot.string())) << shot;
+        EXPECT_GT(fs::file_size(shot), 10000u) << "a drawn window, not an empty picture";
+    };
+
+    UI_PlayScreen* screen = startRun();
     drive(10);
     ASSERT_EQ(harness->uiStatus(), UI_STATUS_PLAY);
-    engine::Director::getInstance()->mainLoop(engine::kFrameSeconds, true);
-    const fs::path shot = shots / "run_10s.png";
-    ASSERT_TRUE(harness->view().saveScreenshot(shot.string())) << shot;
-    EXPECT_GT(fs::file_size(shot), 10000u) << "a drawn window, not an empty picture";
+    shoot("run_10s.png");
+
+    g_user->setLevel(g_option->getMode(), 3);
+    g_config->setDistance(5);
+    ASSERT_TRUE(driveUntil(
+        [screen] { return screen->getNotice() && screen->getNotice()->getCurrentRow() == 1; }, 20));
+    shoot("run_notice.png");
+
+    ASSERT_TRUE(
+        driveUntil([screen] { return !screen->isNoticePending() && screen->getCars().size() >= 2; }, 20));
+    clearRoad();
+    screen->addCarAt(0, 2, false);
+    screen->addCarAt(2, 1, true);
+    screen->addCarAt(screen->getCarPosition(), 3, false);
+    screen->runMovePass();
+    ASSERT_EQ(harness->uiStatus(), UI_STATUS_CRASH);
+    harness->stepSeconds(0.4); // the crashed car is shown between its blinks
+    shoot("run_crash.png");
+
+    harness->stepSeconds(2);
+    ASSERT_EQ(harness->uiStatus(), UI_STATUS_RESULT);
+    harness->scene()->restartGame(harness->scene());
+    ASSERT_TRUE(harness->stepUntil([] { return g_gameScene->getUiStatus() == UI_STATUS_TITLE; }));
+    g_option->setBackLight(true);
+    screen = startRun();
+    drive(12);
+    ASSERT_EQ(harness->uiStatus(), UI_STATUS_PLAY);
+    EXPECT_TRUE(screen->isBackLightScreen());
+    shoot("run_backlit.png");
 }
 
 } // namespace
