@@ -122,4 +122,26 @@ TEST_F(ContinueOffer, TheBackKeyDuringTheEntranceCancels) {
     EXPECT_EQ(g_user->getItemCount(2), 2);
 }
 
+// With the run's own crash: nobody steers, so the first car to reach the player's lane at the bottom hits.
+TEST_F(ContinueOffer, AnItemThatAllowsOneContinueIsOfferedAtTheFirstCrashOnly) {
+    g_user->setUsedItem(1, 1, true); // the free continue item: "continue_count" 1
+    tapWatchButton("watchbody_btn_left");
+    ASSERT_TRUE(harness->stepUntil([] { return g_gameScene->getUiStatus() == UI_STATUS_PLAY; }));
+    ASSERT_TRUE(harness->stepUntil([] { return g_gameScene->getUiStatus() == UI_STATUS_CRASH; }, 60));
+    harness->stepSeconds(1.9);
+    EXPECT_EQ(popup(), nullptr) << "offered 2 s after the crash";
+    ASSERT_TRUE(harness->stepUntil([this] { return popup() != nullptr; }, 0.2));
+    EXPECT_EQ(popup()->getNameLabel()->getString(), "Continue x1 (1EA)");
+    harness->stepSeconds(kEntrance);
+    tapPopupButton("yes");
+    expectTheRunGoesOn();
+    EXPECT_EQ(g_user->getItemCount(1), 1) << "a free item is not spent";
+
+    ASSERT_TRUE(harness->stepUntil([] { return g_gameScene->getUiStatus() == UI_STATUS_CRASH; }, 60));
+    harness->stepSeconds(2.1);
+    EXPECT_EQ(popup(), nullptr) << "its one continue is taken";
+    EXPECT_EQ(watch()->getUiPlayScreen(), nullptr);
+    EXPECT_NE(watch()->getUiRankingScreen(), nullptr);
+}
+
 } // namespace
