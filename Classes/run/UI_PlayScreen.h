@@ -110,6 +110,8 @@ public:
     UI_ControlPad* getControlPad() const { return _controlPad; }
     engine::Sprite* getPlayerCar() const { return _playerCar; }
     ObjNotice* getNotice() const { return _notice; }
+    // The frame-name stem of the distance notice last chosen; empty for none.
+    const std::string& getNoticeName() const { return _noticeName; }
     ObjNoticeLevelUp* getNoticeLevelUp() const { return _noticeLevelUp; }
     // Whether both roadside lines animate (false once a crash froze them).
     bool areSideLinesRunning() const;

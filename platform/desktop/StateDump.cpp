@@ -8,6 +8,7 @@
 #include "popups/ItemCard.h"
 #include "run/Config.h"
 #include "run/ObjCar.h"
+#include "run/ObjNoticeLevelUp.h"
 #include "run/UI_PlayScreen.h"
 #include "scene/GameScene.h"
 #include "screens/Option.h"
@@ -100,6 +101,15 @@ Json buttonsOf(const UI_Watch& watch) {
     return buttons;
 }
 
+// The notice on the road (the level-up notice first), or null.
+Json noticeOf(const UI_PlayScreen& play) {
+    if (const ObjNotice* levelUp = play.getNoticeLevelUp())
+        return {{"name", "notice_levelup"}, {"row", levelUp->getCurrentRow()}};
+    if (const ObjNotice* notice = play.getNotice())
+        return {{"name", play.getNoticeName()}, {"row", notice->getCurrentRow()}};
+    return nullptr;
+}
+
 // The run on the play screen: its live values, the player's lane and every car, oldest first.
 Json runOf(const UI_PlayScreen& play) {
     Json cars = Json::array();
@@ -114,6 +124,11 @@ Json runOf(const UI_PlayScreen& play) {
             {"carType", play.getCarType()},
             {"noticePending", play.isNoticePending()},
             {"levelUpPending", play.isLevelUpPending()},
+            {"notice", noticeOf(play)},
+            {"crashedCar", play.getCrashedCar() ? Json{{"lane", play.getCrashedCar()->getCurrentCol()},
+                                                       {"row", play.getCrashedCar()->getCurrentRow()}}
+                                                : Json(nullptr)},
+            {"linesRunning", play.areSideLinesRunning()},
             {"cars", cars}};
 }
 

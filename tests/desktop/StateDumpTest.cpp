@@ -178,7 +178,24 @@ TEST(StateDump, ARunShowsItsLiveValuesAndEveryCar) {
     EXPECT_EQ(state["run"]["carType"], 0);
     EXPECT_EQ(state["run"]["noticePending"], false);
     EXPECT_EQ(state["run"]["levelUpPending"], false);
+    EXPECT_EQ(state["run"]["notice"], nullptr);
+    EXPECT_EQ(state["run"]["crashedCar"], nullptr);
+    EXPECT_EQ(state["run"]["linesRunning"], true);
     EXPECT_EQ(state["run"]["cars"], expectedCars);
+
+    // A level-up notice on the empty road, then a crash.
+    while (!play->getCars().empty())
+        play->removeCar(play->getCars().back().get());
+    g_config->setDistance(5);
+    ASSERT_TRUE(game.stepUntil([play] { return play->getNoticeLevelUp() != nullptr; }));
+    EXPECT_EQ(dump()["run"]["notice"], (Json{{"name", "notice_levelup"}, {"row", 0}}));
+    ASSERT_TRUE(game.stepUntil([play] { return !play->isLevelUpPending(); }));
+    play->addCarAt(play->getCarPosition(), 3, false);
+    play->runMovePass();
+    state = dump();
+    EXPECT_EQ(state["uiStatus"], UI_STATUS_CRASH);
+    EXPECT_EQ(state["run"]["crashedCar"], (Json{{"lane", 1}, {"row", 3}}));
+    EXPECT_EQ(state["run"]["linesRunning"], false);
 
     watch->showRankingScreen();
     EXPECT_FALSE(dump().contains("run")) << "only while a play screen exists";

@@ -28,6 +28,17 @@ namespace {
 
 constexpr int kContinueSlot = 1;
 
+// The frame of `style` a roadside line shows, read from its picture; -1 for none.
+int shownFrame(const Sprite* line, int style) {
+    for (int frame = 0; frame < 2; ++frame) {
+        const engine::Texture2D* picture =
+            engine::TextureCache::getInstance()->getTextureForKey(UI_SideLine::framePath(style, frame));
+        if (picture && line->getTexture() == picture)
+            return frame;
+    }
+    return -1;
+}
+
 class UI_PlayScreenCrashTest : public rovix::test::RunFixture {
 protected:
     void SetUp() override {
@@ -85,32 +96,21 @@ protected:
         ASSERT_TRUE(harness->stepUntil([] { return g_gameScene->getUiStatus() == UI_STATUS_PLAY; }, 5));
     }
 
+    // Frame changes of the left line over `seconds`, steering clear.
+    int lineFlips(double seconds) {
+        int flips = 0;
+        int shown = shownFrame(play()->getLeftLine(), play()->getLineStyle());
+        for (long frame = engine::framesIn(seconds); frame > 0; --frame) {
+            drive(1.0 / 60);
+            const int now = shownFrame(play()->getLeftLine(), play()->getLineStyle());
+            flips += now != shown;
+            shown = now;
+        }
+        return flips;
+    }
+
     std::unique_ptr<ScriptedServer> scripted;
 };
-
-// The style and frame a roadside line shows, read from its picture; -1 for none.
-int shownFrame(const Sprite* line, int style) {
-    for (int frame = 0; frame < 2; ++frame) {
-        const engine::Texture2D* picture =
-            engine::TextureCache::getInstance()->getTextureForKey(UI_SideLine::framePath(style, frame));
-        if (picture && line->getTexture() == picture)
-            return frame;
-    }
-    return -1;
-}
-
-// Frame changes of a line over `seconds`.
-int lineFlips(rovix::test::GameHarness& harness, const UI_PlayScreen& screen, double seconds) {
-    int flips = 0;
-    int shown = shownFrame(screen.getLeftLine(), screen.getLineStyle());
-    for (long frame = engine::framesIn(seconds); frame > 0; --frame) {
-        harness.step();
-        const int now = shownFrame(screen.getLeftLine(), screen.getLineStyle());
-        flips += now != shown;
-        shown = now;
-    }
-    return flips;
-}
 
 } // namespace
 
@@ -239,12 +239,10 @@ TEST_F(UI_PlayScreenCrashTest, AContinueRemovesOnlyTheGuiltyCarAndTheRunGoesOnFr
     }
     EXPECT_TRUE(gameMusic);
 
-    // Both chains start on the next frame: the speed steps by 20 at once and the lines move again.
+    // Both chains start on the next frame: the speed steps by 20 at once (and rebuilds the lines).
     harness->step();
     EXPECT_FLOAT_EQ(g_config->getCurrentSpeed(), speed + 20);
     EXPECT_TRUE(screen->areSideLinesRunning());
-    EXPECT_GT(lineFlips(*harness, *screen, 2.0), 0);
-    EXPECT_GT(g_config->getDistance(), distance) << "it grows again from there";
 
     // Nobody steers: the car left above comes down into the player's lane.
     ASSERT_TRUE(harness->stepUntil([] { return g_gameScene->getUiStatus() == UI_STATUS_CRASH; }, 5));
@@ -267,4 +265,22 @@ TEST_F(UI_PlayScreenCrashTest, AfterAContinueTheSpeedStepsKeepTheirScheduleWithO
     ASSERT_TRUE(driveUntil([] { return g_config->getCurrentSpeed() >= 200; }, 15));
     EXPECT_NEAR(harness->seconds() - stepped, 7.5, 1.5 / 60);
     EXPECT_EQ(harness->uiStatus(), UI_STATUS_PLAY);
+}
+
+// At top speed the continue's speed step changes nothing: the frozen pair of lines itself moves again.
+TEST_F(UI_PlayScreenCrashTest, AtTopSpeedAContinueRunsTheFrozenLinesAgain) {
+    useContinueItem(1);
+    g_config->setCurrentSpeed(UI_PlayScreen::kTopSpeed);
+    UI_PlayScreen* screen = startedRun();
+    crash();
+    const float distance = g_config->getDistance();
+    const engine::RefPtr<Sprite> frozen = screen->getLeftLine();
+    EXPECT_EQ(lineFlips(1.0), 0);
+    harness->stepSeconds(1.0);
+    acceptContinue();
+    harness->step();
+    EXPECT_EQ(screen->getLeftLine(), frozen.get()) << "not rebuilt";
+    EXPECT_TRUE(screen->areSideLinesRunning());
+    EXPECT_NEAR(lineFlips(1.4), 20, 1) << "0.07 s a frame again";
+    EXPECT_GT(g_config->getDistance(), distance) << "the distance grows again from where it stood";
 }
