@@ -669,8 +669,8 @@ TEST_F(UI_PlayScreenTest, TwentyDistanceNoticesUpTo100KmAndNoneAfter) {
 }
 
 // Pictures of the run drawn with the generated artwork, kept beside the watch screenshots (build
-// folder/screenshots) for a person to look at: the run at 10 s, a notice on the road, the crash with the
-// cracked glass, and the run with the backlight on.
+// folder/screenshots) for a person to look at: the start lights, the run at 10 s, a notice on the road, the
+// crash with the cracked glass, and the run with the backlight on.
 TEST_F(UI_PlayScreenTest, TheRunIsDrawnWithTheGeneratedArtwork) {
     namespace fs = std::filesystem;
     const fs::path resources = rovix::test::resourceDir();
@@ -686,7 +686,9 @@ TEST_F(UI_PlayScreenTest, TheRunIsDrawnWithTheGeneratedArtwork) {
     };
 
     UI_PlayScreen* screen = startRun();
-    drive(10);
+    harness->stepSeconds(1.25); // the first lamp and the 3 of the countdown
+    shoot("run_start.png");
+    drive(10 - 1.25);
     ASSERT_EQ(harness->uiStatus(), UI_STATUS_PLAY);
     shoot("run_10s.png");
 
