@@ -1,8 +1,8 @@
 // The whole game in a real window, played as a person plays it: clicks on the watch's drawn buttons and key
 // presses through the X server, each step checked through the game's dump and a screenshot of the window.
 //
-// Steps still to come, as the parts of the game they need land: sign in through the sign-in popup's button,
-// and closer looks at the pictures (the splash, the car on the road, the options' rows, the shop's cards).
+// Still to come as the game's pictures settle: closer looks at them (the splash, the car on the road, the
+// options' rows, the shop's cards).
 #include "WindowGame.h"
 
 #include "scene/GameScene.h"
@@ -92,7 +92,7 @@ bool signedIn(const Json& state) {
 
 } // namespace
 
-TEST_F(PlayInWindow, ANewPlayerSeesTheSplashThenTheTitleAndIsAskedToSignInForTheShop) {
+TEST_F(PlayInWindow, ANewPlayerSeesTheSplashAndTheTitleAndSignsInWhenTheShopAsks) {
     // The splash is up for 2 s: the state at half a second, and the screenshot of that moment.
     ASSERT_TRUE(waitForTick(kTicksPerShot)) << "the program writes its state";
     EXPECT_EQ(_last.value("uiStatus", -1), UI_STATUS_SPLASH) << "the splash first; " << _last;
@@ -109,10 +109,24 @@ TEST_F(PlayInWindow, ANewPlayerSeesTheSplashThenTheTitleAndIsAskedToSignInForThe
     clickButton("watchbody_btn_itemshop");
     ASSERT_TRUE(waitForStatus(UI_STATUS_TITLE, POPUP_SIGN_IN)) << "the shop needs a player; " << _last;
     EXPECT_EQ(_last["popups"], Json::array({"Popup_SignIn"}));
-    expectWatchShown("sign-in");
     key("Escape");
-    EXPECT_TRUE(waitForStatus(UI_STATUS_TITLE)) << "the back key closes the popup";
+    ASSERT_TRUE(waitForStatus(UI_STATUS_TITLE)) << "the back key closes the popup";
     EXPECT_EQ(_last["popups"], Json::array());
+    EXPECT_FALSE(_last.value("signedIn", true));
+
+    // Asked again, the player signs in with the popup's button once it has dropped in.
+    clickButton("watchbody_btn_itemshop");
+    ASSERT_TRUE(waitFor([](const Json& s) { return s["buttons"].contains("Popup_SignIn.yes"); })) << _last;
+    EXPECT_GT(changedSincePreviousStep("sign-in"), kWindowWidth * kWindowHeight / 50) << "the popup is drawn";
+    // The popup's buttons drop in one after the other and flash; a click lands once they have settled.
+    const double appeared = _last.value("time", 0.0);
+    ASSERT_TRUE(waitFor([appeared](const Json& s) { return s.value("time", 0.0) >= appeared + 1.5; }));
+    clickButton("Popup_SignIn.yes");
+    ASSERT_TRUE(waitFor([](const Json& s) { return signedIn(s) && s.value("loadingCount", -1) == 0; }))
+        << "signed in; " << _last;
+    EXPECT_FALSE(_last["playerId"].is_null());
+    EXPECT_EQ(_last["popups"], Json::array());
+    expectWatchShown("signed in");
 }
 
 TEST_F(SignedInPlayer, OpensTheOptionsAndTheShopStartsARunSteersAndEndsItFromTheOptions) {

@@ -29,13 +29,7 @@ Uint32 pixelAt(const SDL_Surface* surface, int x, int y) {
 }
 
 bool catalogIsIn(const Json& state) {
-    if (state.contains("catalogReady"))
-        return state["catalogReady"] == true;
-    // Without that member: the game asks whether the player signed in last time once the catalog is in.
-    for (const Json& call : state.value("host", Json::array()))
-        if (call.value("name", "") == "isLastLogin")
-            return true;
-    return false;
+    return state.value("catalogReady", false);
 }
 
 PrivateXServer& WindowGameTest::server() {
