@@ -2,6 +2,7 @@
 
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
+#include "engine/ScrollView.h"
 #include "engine/Sprite.h"
 
 using namespace engine;
@@ -78,4 +79,25 @@ TEST_F(MenuTest, CallbackMayRemoveTheMenu) {
     item->setCallback([menu](Ref*) { menu->removeFromParent(); });
     tap(50, 50);
     EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+TEST_F(MenuTest, ItemsScrolledOutOfAScrollViewsWindowTakeNoTouch) {
+    // A 400 × 100 window at (100, 0) onto a strip whose item starts 600 units in, out of sight.
+    Layer* strip = Layer::create();
+    strip->setContentSize({1000, 100});
+    ScrollView* view = ScrollView::create({400, 100}, strip);
+    view->setPosition(100, 0);
+    scene->addChild(view);
+    Menu* menu = Menu::create();
+    menu->setPosition(0, 0);
+    strip->addChild(menu);
+    addItem(menu, 600, 0, "far");
+    touch(Type::TouchBegan, 750, 50);
+    touch(Type::TouchEnded, 750, 50);
+    EXPECT_TRUE(activated.empty()) << "drawn nowhere, so not there to touch";
+
+    view->setContentOffset({-400, 0}); // the item now shows at 300..400
+    touch(Type::TouchBegan, 350, 50);
+    touch(Type::TouchEnded, 350, 50);
+    EXPECT_EQ(activated, std::vector<std::string>{"far"});
 }
