@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
+struct GifColorType;
 struct GifFileType;
 
 namespace rovix::desktop {
 
-// Writes an animated GIF (GIF89a, looping) through giflib: every frame of the same size, colours mapped onto
-// one fixed palette of 6 × 7 × 6 levels of red, green and blue. A frame after the first stores only the
-// rectangle in which it differs from the one before, drawn over it.
+// Writes an animated GIF (GIF89a, looping) through giflib: every frame of the same size. A frame after the
+// first stores only the rectangle in which it differs from the one before, drawn over it, with a palette of
+// its own: its colours exactly when they are 256 at most, else the 256 that giflib's median cut picks.
 //
 //     GifWriter gif;
 //     if (gif.open("run.gif", 640, 360)) {
@@ -33,17 +34,16 @@ public:
     bool close();
     bool isOpen() const { return _gif != nullptr; }
 
-    // The palette index of a colour, and the colour of an index (for tests and for merging equal frames).
-    static uint8_t paletteIndex(uint8_t r, uint8_t g, uint8_t b);
-    static void paletteColour(uint8_t index, uint8_t& r, uint8_t& g, uint8_t& b);
-
 private:
     struct Area {
         int left, top, width, height;
     };
 
     // The smallest rectangle holding every pixel that differs from the frame before (all of the first).
-    Area changedArea(const std::vector<uint8_t>& indices) const;
+    Area changedArea(const uint8_t* rgba) const;
+    // The palette of a rectangle's pixels (0xRRGGBB) and each pixel's index in it.
+    static void choosePalette(const std::vector<uint32_t>& pixels, std::vector<GifColorType>& palette,
+                              std::vector<uint8_t>& indices);
     // The screen, the palette and the loop extension.
     bool writeHeader();
     // Notes giflib's error of a failed call (the first one is logged); returns false.
@@ -54,7 +54,7 @@ private:
     std::string _path;
     int _width = 0;
     int _height = 0;
-    std::vector<uint8_t> _previous; // palette indices of the frame written last
+    std::vector<uint8_t> _previous; // the frame written last, RGBA
     bool _failed = false;
 };
 

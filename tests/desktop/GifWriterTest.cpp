@@ -23,13 +23,20 @@ struct Rgb {
     uint8_t r, g, b;
 };
 
-// A picture whose every pixel is a palette colour, so it must come back exactly.
+// One of 256 colours far apart, greys among them.
+void colourOf(uint8_t index, uint8_t& r, uint8_t& g, uint8_t& b) {
+    r = index;
+    g = index % 3 == 0 ? index : static_cast<uint8_t>(255 - index);
+    b = static_cast<uint8_t>(index * 7);
+}
+
+// A picture of at most 256 colours, which a frame holds exactly.
 std::vector<uint8_t> pictureOf(int width, int height, const std::function<uint8_t(int x, int y)>& indexAt) {
     std::vector<uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
-            GifWriter::paletteColour(indexAt(x, y), p[0], p[1], p[2]);
+            colourOf(indexAt(x, y), p[0], p[1], p[2]);
             p[3] = 255;
         }
     return rgba;
@@ -72,34 +79,9 @@ protected:
 
 } // namespace
 
-TEST(GifPalette, ColoursMapToTheirNearestLevels) {
-    const struct {
-        Rgb colour;
-        Rgb expected;
-    } cases[] = {
-        {{0, 0, 0}, {0, 0, 0}},
-        {{255, 255, 255}, {255, 255, 255}},
-        {{255, 0, 0}, {255, 0, 0}},
-        {{0, 255, 0}, {0, 255, 0}},
-        {{0, 0, 255}, {0, 0, 255}},
-        {{50, 44, 49}, {51, 43, 51}},
-        {{187, 196, 168}, {204, 213, 153}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.colour.r) + "," + std::to_string(c.colour.g) + "," +
-                     std::to_string(c.colour.b));
-        Rgb got{};
-        GifWriter::paletteColour(GifWriter::paletteIndex(c.colour.r, c.colour.g, c.colour.b), got.r, got.g,
-                                 got.b);
-        EXPECT_EQ(got.r, c.expected.r);
-        EXPECT_EQ(got.g, c.expected.g);
-        EXPECT_EQ(got.b, c.expected.b);
-    }
-}
-
 TEST_F(GifTest, FramesDecodeExactlyWithTheirDelays) {
     const int w = 90, h = 50;
-    // Stripes, a gradient over the whole palette, and noise that fills the LZW table many times over.
+    // Stripes, a gradient over 252 colours, and noise that fills the LZW table many times over.
     std::mt19937 random(7);
     const std::vector<std::vector<uint8_t>> pictures = {
         pictureOf(w, h, [](int x, int) { return static_cast<uint8_t>(x / 10 * 40); }),
@@ -144,13 +126,12 @@ TEST_F(GifTest, AFrameStoresOnlyTheRectangleThatChanged) {
         return static_cast<uint8_t>(x >= 10 && x < 20 && y >= 30 && y < 35 ? 200 : 7);
     });
     auto corner = square;
-    GifWriter::paletteColour(100, corner[0], corner[1], corner[2]);
-    // Another colour that the palette shows as the same: nothing to store but the frame's delay.
-    auto nearlyPlain = plain;
-    nearlyPlain[40 * 4] = static_cast<uint8_t>(nearlyPlain[40 * 4] + 1);
+    colourOf(100, corner[0], corner[1], corner[2]);
+    // The same picture again (the recorder merges those, a writer's caller may not): only its delay is new.
+    const auto& samePlain = plain;
     GifWriter gif;
     ASSERT_TRUE(gif.open(path("moves.gif"), w, h));
-    const std::vector<uint8_t>* shown[] = {&plain, &square, &corner, &plain, &nearlyPlain};
+    const std::vector<uint8_t>* shown[] = {&plain, &square, &corner, &plain, &samePlain};
     for (const auto* picture : shown)
         ASSERT_TRUE(gif.addFrame(picture->data(), 10));
     ASSERT_TRUE(gif.close());
@@ -168,7 +149,7 @@ TEST_F(GifTest, AFrameStoresOnlyTheRectangleThatChanged) {
         EXPECT_EQ(frame.top, stored[i].top);
         EXPECT_EQ(frame.storedWidth, stored[i].width);
         EXPECT_EQ(frame.storedHeight, stored[i].height);
-        EXPECT_EQ(mismatches(decoded, i, i < 4 ? *shown[i] : plain), 0)
+        EXPECT_EQ(mismatches(decoded, i, *shown[i]), 0)
             << "drawn over the frame before, it shows the picture";
     }
 
@@ -179,6 +160,45 @@ TEST_F(GifTest, AFrameStoresOnlyTheRectangleThatChanged) {
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(mismatches(animation->frames[i], *shown[i], w), 0) << i;
     IMG_FreeAnimation(animation);
+}
+
+TEST_F(GifTest, AFrameOfManyColoursComesBackCloseAndItsGreysStayGrey) {
+    // Gradients of about 6000 colours, as the watch's shaded body and its antialiased edges have, and a band
+    // of dark greys (a fixed palette of a few levels per primary once turned those purple).
+    const int w = 96, h = 64;
+    std::vector<uint8_t> rgba(static_cast<std::size_t>(w) * h * 4, 255);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+            if (y < 16) {
+                p[0] = p[1] = p[2] = static_cast<uint8_t>(30 + x / 2);
+            } else {
+                p[0] = static_cast<uint8_t>(x * 255 / (w - 1));
+                p[1] = static_cast<uint8_t>(y * 255 / (h - 1));
+                p[2] = static_cast<uint8_t>(160 + (x + y) % 40);
+            }
+        }
+    GifWriter gif;
+    ASSERT_TRUE(gif.open(path("many.gif"), w, h));
+    ASSERT_TRUE(gif.addFrame(rgba.data(), 10));
+    ASSERT_TRUE(gif.close());
+
+    const GifFile decoded = readGif(path("many.gif"));
+    ASSERT_EQ(decoded.error, "");
+    ASSERT_EQ(decoded.frames.size(), 1u);
+    double error = 0;
+    int worstTint = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* got = decoded.pixel(0, x, y);
+            const uint8_t* want = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+            for (int c = 0; c < 3; ++c)
+                error += std::abs(got[c] - want[c]);
+            if (y < 16)
+                worstTint = std::max({worstTint, std::abs(got[0] - got[1]), std::abs(got[1] - got[2])});
+        }
+    EXPECT_LE(error / (w * h * 3), 6.0) << "the mean distance of a primary from its colour";
+    EXPECT_LE(worstTint, 4) << "a grey comes back grey";
 }
 
 TEST_F(GifTest, AFileThatCannotBeMadeFailsWithoutACrash) {
@@ -221,7 +241,7 @@ TEST_F(GifTest, TheRecorderShrinksFramesAndMergesStillOnes) {
     EXPECT_EQ(decoded.frames[0].delayCentiseconds, 30);
     EXPECT_EQ(decoded.frames[1].delayCentiseconds, 10);
     Rgb expected{};
-    GifWriter::paletteColour(210, expected.r, expected.g, expected.b);
+    colourOf(210, expected.r, expected.g, expected.b);
     const uint8_t* left = decoded.pixel(0, 100, 100);
     EXPECT_EQ(left[0], expected.r);
     EXPECT_EQ(left[1], expected.g);
