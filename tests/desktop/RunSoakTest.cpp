@@ -170,3 +170,44 @@ TEST(RunSoak, ANewPlayerDrivesFromLevelOneTo490KmWithTheAutoplay) {
     std::printf("soak: %.0f simulated s (%.1f km, level %ld, %ld frames) in %.1f wall s\n", harness.seconds(),
                 static_cast<double>(g_config->getDistance()), g_user->getLevel(mode), frame, wall.count());
 }
+
+// Hard mode lets crazy cars change lanes down to the row above the player's; the autoplay still reads the
+// grid after every tick and keeps the player out of the way for half an hour at top speed.
+TEST(RunSoak, InHardModeTheAutoplayDrivesHalfAnHourAtTopSpeedWithoutACrash) {
+    keepTheDataDirectoryInMemory();
+    constexpr double kMinutes = 30;
+    const auto wallStart = std::chrono::steady_clock::now();
+    GameHarness harness;
+    harness.launchToTitle();
+    harness.signIn("Hard");
+    g_option->setMode(2);
+    g_option->setConfig();
+    ASSERT_TRUE(g_config->isLaneChange());
+    InputRouter input(harness.app(), {});
+    Autoplay autoplay(input);
+
+    long frame = 0;
+    auto step = [&] {
+        autoplay.beforeFrame(frame++);
+        harness.step();
+    };
+    while (!g_gameScene->getUiWatch()->getUiPlayScreen()) {
+        ASSERT_LT(harness.seconds(), 30) << "no run started";
+        step();
+    }
+    UI_PlayScreen* play = g_gameScene->getUiWatch()->getUiPlayScreen();
+    const double topSpeedFrom = harness.seconds() + UI_PlayScreen::kStartSeconds + 30;
+    while (harness.seconds() < topSpeedFrom + kMinutes * 60) {
+        step();
+        ASSERT_EQ(g_gameScene->getUiStatus(), UI_STATUS_PLAY)
+            << "crashed after " << harness.seconds() << " s at " << g_config->getDistance() << " km";
+        ASSERT_EQ(g_gameScene->getUiWatch()->getUiPlayScreen(), play);
+    }
+    EXPECT_EQ(g_option->getMode(), 2);
+    EXPECT_FLOAT_EQ(g_config->getCurrentSpeed(), UI_PlayScreen::kTopSpeed);
+    EXPECT_GT(g_config->getDistance(), 100.0f);
+
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
+    std::printf("hard soak: %.0f simulated s (%.1f km) in %.1f wall s\n", harness.seconds(),
+                static_cast<double>(g_config->getDistance()), wall.count());
+}
