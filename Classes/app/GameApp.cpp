@@ -156,6 +156,8 @@ bool GameApp::applicationDidFinishLaunching() {
 
 void GameApp::applicationDidEnterBackground() {
     engine::Director::getInstance()->stopAnimation();
+    // The system may end a program in the background without a word: changes waiting go to disk now.
+    engine::UserDefault::getInstance()->flush();
     setAlwaysOnLcd(false);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/ActionManager.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Scene.h"
+#include "engine/UserDefault.h"
 #include "engine/View.h"
 
 namespace engine {
@@ -122,8 +123,10 @@ void Director::mainLoop(float dt, bool draw) {
     _frameTasks->runAll();
     _elapsed += dt;
     _actionManager->update(dt);
-    if (draw && _view)
-        _view->render(collectDrawList());
+    if (draw && _view && _view->render(collectDrawList()))
+        ++_presentedFrames;
+    if (UserDefault* settings = UserDefault::peekInstance())
+        settings->writeIfDue();
     AutoreleasePool::current().clear();
     ++_totalFrames;
 }

@@ -85,7 +85,13 @@ UserDefault* UserDefault::getInstance() {
     return sharedInstance;
 }
 
+UserDefault* UserDefault::peekInstance() {
+    return sharedInstance;
+}
+
 void UserDefault::destroyInstance() {
+    if (sharedInstance && sharedInstance->_waiting)
+        sharedInstance->save();
     delete sharedInstance;
     sharedInstance = nullptr;
 }
@@ -98,6 +104,7 @@ void UserDefault::setFilePath(const std::string& path) {
     _path = path;
     _values->object = json::object();
     _unsaved = false;
+    _waiting = false;
     _brokenFileToSetAside = false;
     if (!_path.empty())
         load();
@@ -124,6 +131,7 @@ void UserDefault::load() {
 }
 
 bool UserDefault::save() {
+    _waiting = false;
     if (_path.empty()) {
         _unsaved = false;
         return true;
@@ -136,11 +144,27 @@ bool UserDefault::save() {
             log("settings: cannot move %s aside: %s", _path.c_str(), std::strerror(errno));
     }
     _unsaved = !writeFileAtomically(_path, _values->object.dump(2) + "\n", 0600, MissingFolder::Make);
+    _lastWrite = std::chrono::steady_clock::now();
     return !_unsaved;
+}
+
+void UserDefault::changed() {
+    if (_path.empty())
+        return;
+    _unsaved = true;
+    if (std::chrono::steady_clock::now() - _lastWrite >= kMinWriteInterval)
+        save();
+    else
+        _waiting = true;
 }
 
 bool UserDefault::flush() {
     return _unsaved ? save() : true;
+}
+
+void UserDefault::writeIfDue() {
+    if (_waiting && std::chrono::steady_clock::now() - _lastWrite >= kMinWriteInterval)
+        save();
 }
 
 template <class T> void UserDefault::setValue(const std::string& key, T value) {
@@ -152,7 +176,7 @@ template <class T> void UserDefault::setValue(const std::string& key, T value) {
     if (unchanged && !_unsaved)
         return;
     object[key] = std::move(stored);
-    save();
+    changed();
 }
 
 void UserDefault::setBoolForKey(const std::string& key, bool value) {
@@ -177,7 +201,7 @@ void UserDefault::setStringForKey(const std::string& key, const std::string& val
 
 void UserDefault::deleteValueForKey(const std::string& key) {
     if (_values->object.erase(key) > 0 || _unsaved)
-        save();
+        changed();
 }
 
 bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) const {

@@ -147,6 +147,7 @@ TEST_F(UserDefaultTest, ForEachAndToJsonShowEveryKey) {
     settings->forEach(
         [&](const std::string& key, const std::string& value) { seen.push_back(key + "=" + value); });
     EXPECT_EQ(seen, (std::vector<std::string>{"SKIN_ITEM_INDEX=\"3\"", "backlight=false", "mode=1"}));
+    ASSERT_TRUE(settings->flush());
     EXPECT_EQ(nlohmann::json::parse(settings->toJson()), nlohmann::json::parse(readFile(_path)));
 }
 
@@ -197,6 +198,35 @@ TEST_F(UserDefaultTest, AFailedWriteKeepsTheValueAndFlushRetries) {
     fs::remove(blocked);
     EXPECT_TRUE(settings->flush());
     EXPECT_EQ(reopen()->getIntegerForKey("sound", -1), 2);
+}
+
+// A value that changes every simulated second in a run faster than real time must not cost a synced write
+// each time; a lone change is still on disk at once, and nothing waits past the interval, flush or exit.
+TEST_F(UserDefaultTest, ChangesSoonAfterAWriteWaitForTheIntervalThenAllGoToDisk) {
+    UserDefault* settings = reopen();
+    settings->setIntegerForKey("sound", 1);
+    EXPECT_EQ(reopen()->getIntegerForKey("sound", -1), 1) << "a lone change is written at once";
+
+    settings = reopen();
+    settings->setIntegerForKey("count", 1); // written: the store was not written before
+    for (int i = 2; i <= 100; ++i)
+        settings->setIntegerForKey("count", i);
+    settings->setStringForKey("name", "Ana");
+    EXPECT_EQ(nlohmann::json::parse(readFile(_path)).value("count", -1), 1) << "changes in a burst wait";
+    settings->writeIfDue();
+    EXPECT_EQ(nlohmann::json::parse(readFile(_path)).value("count", -1), 1) << "the interval is not over";
+    std::this_thread::sleep_for(UserDefault::kMinWriteInterval + std::chrono::milliseconds(20));
+    settings->writeIfDue();
+    nlohmann::json onDisk = nlohmann::json::parse(readFile(_path));
+    EXPECT_EQ(onDisk.value("count", -1), 100);
+    EXPECT_EQ(onDisk.value("name", ""), "Ana");
+
+    settings->setIntegerForKey("count", 101);
+    settings->deleteValueForKey("name");
+    EXPECT_TRUE(settings->flush());
+    onDisk = nlohmann::json::parse(readFile(_path));
+    EXPECT_EQ(onDisk.value("count", -1), 101);
+    EXPECT_FALSE(onDisk.contains("name"));
 }
 
 TEST_F(UserDefaultTest, WithoutAFileTheStoreLivesInMemory) {

@@ -76,6 +76,8 @@ public:
     ActionManager* getActionManager() const { return _actionManager.get(); }
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher.get(); }
     unsigned long getTotalFrames() const { return _totalFrames; }
+    // Frames the view drew and presented; a frame whose picture equals the last one is not presented.
+    unsigned long getPresentedFrames() const { return _presentedFrames; }
     // Seconds the frame loop has stepped (the sum of every dt).
     double getElapsedSeconds() const { return _elapsed; }
 
@@ -94,6 +96,7 @@ private:
     double _animationInterval = 1.0 / 60;
     double _elapsed = 0;
     unsigned long _totalFrames = 0;
+    unsigned long _presentedFrames = 0;
     bool _animating = true;
     bool _ending = false;
 };

@@ -16,6 +16,8 @@ int main(int argc, char** argv) {
     settings->setStringForKey("padding", std::string(256 * 1024, 'p'));
     for (int counter = settings->getIntegerForKey("counter", 0) + 1;; ++counter) {
         settings->setIntegerForKey("counter", counter);
+        // A change within the interval after a write waits; flush writes it now.
+        settings->flush();
         std::printf("%d\n", counter);
         std::fflush(stdout);
     }
