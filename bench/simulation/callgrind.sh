@@ -1,9 +1,9 @@
 #!/bin/sh
 # Instructions of one frame of a run at 200 km/h with cars on the road, counted by callgrind (stable on a
-# noisy machine, unlike times). Usage: bench/run/callgrind.sh [BENCH_BINARY] [FRAMES]
-# The binary defaults to build/bench/run/rovix_bench_run.
+# noisy machine, unlike times). Usage: bench/simulation/callgrind.sh [BENCH_BINARY] [FRAMES]
+# The binary defaults to build/bench/simulation/rovix_bench_run.
 set -eu
-BIN=${1:-build/bench/run/rovix_bench_run}
+BIN=${1:-build/bench/simulation/rovix_bench_run}
 FRAMES=${2:-600}
 OUT=$(mktemp -d)
 trap 'rm -rf "$OUT"' EXIT

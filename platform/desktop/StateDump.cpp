@@ -199,6 +199,7 @@ Json StateDump::make(const DesktopHost* host) {
     Json dump;
     // Microseconds are enough: frames are 1/60 s.
     dump["time"] = std::round(engine::Director::getInstance()->getElapsedSeconds() * 1e6) / 1e6;
+    dump["presentedFrames"] = engine::Director::getInstance()->getPresentedFrames();
     const GameScene* scene = g_gameScene;
     const UI_Watch* watch = scene ? scene->getUiWatch() : nullptr;
     if (scene) {
