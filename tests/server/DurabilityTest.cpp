@@ -10,9 +10,6 @@
 namespace rovix::server::test {
 namespace {
 
-constexpr int kPlayers = 4;
-constexpr int kRounds = 6;
-
 // Each player's saves carry a rising number in item_000, so the stored one tells which save it was.
 std::string numberedDocument(const SignedIn& player, long long number) {
     nlohmann::ordered_json document =
@@ -27,9 +24,22 @@ struct PlayerProgress {
     std::atomic<long long> lastAnswered{0};
 };
 
-class DurabilityTest : public ::testing::TestWithParam<Backend> {};
+class DurabilityTest : public ::testing::TestWithParam<Backend> {
+protected:
+    // `kPlayers` connections save at once, each for a player of its own, while the server is killed and
+    // restarted `kRounds` times.
+    void killDuringSaves(int kPlayers, int kRounds);
+};
 
 TEST_P(DurabilityTest, KilledServerKeepsEveryAnsweredSave) {
+    killDuringSaves(4, 6);
+}
+
+TEST_P(DurabilityTest, KilledFiveTimesUnderSixtyFourConnectionsKeepsEveryAnsweredSave) {
+    killDuringSaves(64, 5);
+}
+
+void DurabilityTest::killDuringSaves(const int kPlayers, const int kRounds) {
     TempDir dir;
     std::string skipReason;
     const std::string database = freshDatabase(GetParam(), dir, skipReason);
@@ -37,7 +47,7 @@ TEST_P(DurabilityTest, KilledServerKeepsEveryAnsweredSave) {
         GTEST_SKIP() << skipReason;
     const std::vector<std::string> arguments{
         "--port", "0", "--db", database, "--catalog", ROVIX_SERVER_DEFAULT_CATALOG, "--quiet"};
-    std::vector<PlayerProgress> players(kPlayers);
+    std::vector<PlayerProgress> players(static_cast<size_t>(kPlayers));
     std::mt19937 random(20240601);
     std::atomic<long long> answeredSaves{0};
 
@@ -61,7 +71,8 @@ TEST_P(DurabilityTest, KilledServerKeepsEveryAnsweredSave) {
                 auto answer = connect().Post("/auth/device", body, "application/json");
                 ASSERT_TRUE(answer && answer->status == 200);
                 const auto json = nlohmann::json::parse(answer->body);
-                players[i].player = {json["playerId"], json["playerName"], json["token"]};
+                players[static_cast<size_t>(i)].player = {json["playerId"], json["playerName"],
+                                                          json["token"]};
             }
         } else {
             // After the restart: what is stored lies between the last answered and the last sent save, and is
