@@ -488,13 +488,19 @@ void GameScene::hideUseContinueItemPopup() {
 void GameScene::showNoticePopup(const std::string& text, NodeHandler handler) {
     if (_popupStatus == POPUP_NOTICE)
         return;
-    if (_uiStatus == UI_STATUS_PLAY)
+    _noticePausedRun = _uiStatus == UI_STATUS_PLAY;
+    if (_noticePausedRun)
         pauseGame();
     showPopup(_noticePopup, Popup_Notice::allocObject(text, std::move(handler)));
 }
 
 void GameScene::hideNoticePopup() {
+    const bool hadNotice = _noticePopup != nullptr;
     hidePopup(_noticePopup);
+    // The run a notice paused goes on where it was once the notice is gone.
+    if (hadNotice && _noticePausedRun && _uiStatus == UI_STATUS_PLAY)
+        resumeGame();
+    _noticePausedRun = false;
 }
 
 void GameScene::showLoadingPopup(Node* sender, const char* text) {

@@ -140,6 +140,7 @@ private:
     Popup_LowBattery* _lowBatteryPopup = nullptr;
     Popup_ItemShop* _itemShopPopup = nullptr;
     Popup_Notice* _noticePopup = nullptr;
+    bool _noticePausedRun = false; // the notice shown paused the run
     Popup_Loading* _loadingPopup = nullptr;
     Popup_UseContinueItem* _useContinueItemPopup = nullptr;
     int _loadingCount = 0;
