@@ -1,5 +1,5 @@
-// Five races, each ended by a crash and followed by the restart of the root layer, as a player plays through a
-// full battery. In the sanitizer build the leak checker looks at this process when it ends: whatever the
+// Five races, each ended by a crash and followed by the restart of the root layer, as a player plays through
+// a full battery. In the sanitizer build the leak checker looks at this process when it ends: whatever the
 // races and restarts leave unfreed fails the run.
 #include "GameHarness.h"
 
