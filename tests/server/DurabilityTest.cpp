@@ -84,6 +84,11 @@ void DurabilityTest::killDuringSaves(const int kPlayers, const int kRounds) {
                                              form.body(), "application/x-www-form-urlencoded");
                 ASSERT_TRUE(answer);
                 const auto envelope = nlohmann::json::parse(decodeBase64(answer->body));
+                if (envelope.at("resultCode") == "2") {
+                    // No document: only right for a player none of whose saves was answered yet.
+                    EXPECT_EQ(progress.lastAnswered.load(), 0) << "an answered save was lost";
+                    continue;
+                }
                 ASSERT_EQ(envelope.at("resultCode"), "0");
                 const std::string stored = envelope.at("data").at(0).at("game_data");
                 const long long number = nlohmann::json::parse(stored).at("item_000");
