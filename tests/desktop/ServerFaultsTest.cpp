@@ -22,8 +22,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 using rovix::desktop::Autoplay;
 using rovix::desktop::InputRouter;
@@ -127,8 +129,13 @@ TEST_P(ServerFaults, TheRunGoesOnTheSaveMeetsItsNoticeAndNothingIsLost) {
         EXPECT_TRUE(game.uiStatus() == UI_STATUS_TITLE || game.uiStatus() == UI_STATUS_PLAY ||
                     game.uiStatus() == UI_STATUS_RESULT)
             << "status " << game.uiStatus();
-        game.step(30);
-        EXPECT_EQ(nlohmann::json::parse(storedDocument(game, account))["level_normal"], 6);
+        // The held request goes on to the real server on the scripted server's thread.
+        int storedLevel = 0;
+        for (int wait = 0; wait < 100 && storedLevel != 6; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            storedLevel = nlohmann::json::parse(storedDocument(game, account))["level_normal"].get<int>();
+        }
+        EXPECT_EQ(storedLevel, 6);
         return;
     }
     EXPECT_GT(g_config->getDistance(), distanceAtFault + 0.5f) << "the run stopped";
