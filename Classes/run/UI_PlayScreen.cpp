@@ -484,17 +484,21 @@ void UI_PlayScreen::runNoticeStep(bool levelUp) {
 // Steering --------------------------------------------------------------------------------------------
 
 void UI_PlayScreen::selectorLeftButton(Node* /*sender*/) {
-    if (_started != 1 || isNoticeOnRoad() || _playerLane == 0)
-        return;
-    --_playerLane;
-    _roadLayer->setPositionX(_roadLayer->getPositionX() + kLaneStep * g_fExScale);
+    steer(-1);
 }
 
 void UI_PlayScreen::selectorRightButton(Node* /*sender*/) {
-    if (_started != 1 || isNoticeOnRoad() || _playerLane == kLanes - 1)
+    steer(+1);
+}
+
+void UI_PlayScreen::steer(int laneStep) {
+    const int lane = _playerLane + laneStep;
+    if (_started != 1 || isNoticeOnRoad() || lane < 0 || lane >= kLanes)
         return;
-    ++_playerLane;
-    _roadLayer->setPositionX(_roadLayer->getPositionX() - kLaneStep * g_fExScale);
+    _playerLane = lane;
+    // The road slides the other way under the car, which stays put.
+    _roadLayer->setPositionX(_roadLayer->getPositionX() -
+                             static_cast<float>(laneStep) * kLaneStep * g_fExScale);
 }
 
 // Speed, distance and level-ups -----------------------------------------------------------------------

@@ -132,6 +132,9 @@ private:
     void scheduleOnce(float seconds, void (UI_PlayScreen::*handler)(), int tag = engine::Action::INVALID_TAG);
     // Puts the road layer where the player's lane leaves it.
     void placeRoadLayer();
+    // One lane left (-1) or right (+1), unless the run has not started, a notice owns the road or the
+    // lane would leave the road.
+    void steer(int laneStep);
     void removeSideLines();
     void stopSideLines();
     void runSideLines();
