@@ -1,5 +1,6 @@
 #include "run/ObjCar.h"
 
+#include "UtilFunc.h"
 #include "app/GameApp.h"
 
 #include "engine/ActionInterval.h"
@@ -82,27 +83,19 @@ void ObjCar::setCarPosition(int lane, int row) {
 }
 
 Sprite* ObjCar::createCarSprite(int row) {
+    if (!_crazy)
+        return loopingSprite(animationOfFrames(
+            {carFrameName(_carType, row, 0), carFrameName(_carType, row, 1)}, kFrameSeconds));
+
+    // A crazy car flickers between the two designs and takes the size of the second picture.
     Animation* animation = Animation::create();
-    SpriteFrame* sizeFrame = nullptr;
-    if (_crazy) {
-        SpriteFrame* first = frameNamed(carFrameName(0, row, 0));
-        SpriteFrame* second = frameNamed(carFrameName(1, row, 1));
-        for (SpriteFrame* frame : {first, second})
-            if (frame)
-                animation->addSpriteFrame(frame);
-        animation->setDelayPerUnit(kCrazyFrameSeconds);
-        sizeFrame = second;
-    } else {
-        for (int frame = 0; frame < 2; ++frame) {
-            SpriteFrame* picture = frameNamed(carFrameName(_carType, row, frame));
-            if (!picture)
-                break;
-            animation->addSpriteFrame(picture);
-            if (!sizeFrame)
-                sizeFrame = picture;
-        }
-        animation->setDelayPerUnit(kFrameSeconds);
-    }
+    SpriteFrame* first = frameNamed(carFrameName(0, row, 0));
+    SpriteFrame* second = frameNamed(carFrameName(1, row, 1));
+    for (SpriteFrame* frame : {first, second})
+        if (frame)
+            animation->addSpriteFrame(frame);
+    animation->setDelayPerUnit(kCrazyFrameSeconds);
+    SpriteFrame* sizeFrame = second;
 
     Sprite* sprite = Sprite::create();
     if (sizeFrame)

@@ -79,16 +79,6 @@ std::string numbered(const char* pattern, int number) {
     return name;
 }
 
-// Adds the frames of `names` in order, stopping at the first one missing.
-Animation* animationOf(const std::vector<std::string>& names, float secondsPerFrame) {
-    Animation* animation = Animation::create();
-    for (const std::string& name : names)
-        if (!animation->addSpriteFrameWithName(name))
-            break;
-    animation->setDelayPerUnit(secondsPerFrame);
-    return animation;
-}
-
 // A still picture of the start sequence, centred in the road layer with anchor (0, 0).
 Sprite* centredPicture(const char* frame, float roadWidth, float y) {
     Sprite* sprite = Sprite::createWithSpriteFrameName(frame);
@@ -189,7 +179,7 @@ void UI_PlayScreen::startStartSequence() {
     std::vector<std::string> lamps = {"signal_lamp_0.png"};
     for (int lamp = 0; lamp <= 3; ++lamp)
         lamps.push_back(numbered("signal_lamp_%01d.png", lamp));
-    _signalLamp->runAction(Animate::create(animationOf(lamps, kSignalFrameSeconds)));
+    _signalLamp->runAction(Animate::create(animationOfFrames(lamps, kSignalFrameSeconds)));
     _roadLayer->addChild(_signalLamp);
 
     _signalReady = centredPicture("signal_ready.png", roadWidth, kSignalTextY);
@@ -204,8 +194,8 @@ void UI_PlayScreen::startStartSequence() {
     std::vector<std::string> countdown = {"dot.png", "dot.png"};
     for (int digit = 3; digit >= 1; --digit)
         countdown.push_back(numbered("signal_%01d.png", digit));
-    _signalCountdown->runAction(
-        Sequence::create({Animate::create(animationOf(countdown, kSignalFrameSeconds)), Hide::create()}));
+    _signalCountdown->runAction(Sequence::create(
+        {Animate::create(animationOfFrames(countdown, kSignalFrameSeconds)), Hide::create()}));
     _roadLayer->addChild(_signalCountdown);
 
     _signalStart = centredPicture("signal_start.png", roadWidth, kSignalTextY);
@@ -221,7 +211,7 @@ void UI_PlayScreen::startStartSequence() {
     std::vector<std::string> gauges;
     for (int bars = 0; bars <= 10; ++bars)
         gauges.push_back(numbered("speedgage_%02d.png", bars));
-    Animation* sweep = animationOf(gauges, kGaugeSweepFrameSeconds);
+    Animation* sweep = animationOfFrames(gauges, kGaugeSweepFrameSeconds);
     sweep->setLoops(kGaugeSweeps);
     _gaugeSweep->runAction(Sequence::create({DelayTime::create(1.0f), Animate::create(sweep)}));
     _controlPad->addChild(_gaugeSweep);

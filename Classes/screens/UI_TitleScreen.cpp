@@ -26,25 +26,6 @@ namespace {
 
 const std::string kTitleFolder = "BigImage/Title";
 
-// The frames of the names in order, up to the first name that is not in the sheets.
-Animation* animationOfFrames(const std::vector<std::string>& names, float delay) {
-    Animation* animation = Animation::create();
-    animation->setDelayPerUnit(delay);
-    for (const std::string& name : names)
-        if (!animation->addSpriteFrameWithName(name))
-            break;
-    return animation;
-}
-
-// An empty sprite playing the animation forever, as large as its first frame.
-Sprite* animatedSprite(Animation* animation) {
-    Sprite* sprite = Sprite::create();
-    if (!animation->getFrames().empty())
-        sprite->setContentSize(animation->getFrames().front()->getOriginalSize());
-    sprite->runAction(RepeatForever::create(Animate::create(animation)));
-    return sprite;
-}
-
 } // namespace
 
 UI_TitleScreen* UI_TitleScreen::allocObject(float middleWidth) {
@@ -72,7 +53,7 @@ void UI_TitleScreen::buildInterfaceStrip() {
         std::snprintf(name, sizeof name, "speedgage_%02d.png", n);
         gauges.emplace_back(name);
     }
-    Sprite* gauge = animatedSprite(animationOfFrames(gauges, 1.0f));
+    Sprite* gauge = loopingSprite(animationOfFrames(gauges, 1.0f));
     gauge->setName("speedGauge");
     gauge->setAnchorPoint({0, 0});
     gauge->setPosition(10 * s, 1 * s);
@@ -221,7 +202,7 @@ Sprite* UI_TitleScreen::createCarSprite(int row) {
         std::snprintf(name, sizeof name, "car_0_%01d_%01d.png", row, frame);
         frames.emplace_back(name);
     }
-    return animatedSprite(animationOfFrames(frames, 0.2f));
+    return loopingSprite(animationOfFrames(frames, 0.2f));
 }
 
 void UI_TitleScreen::onEnter() {

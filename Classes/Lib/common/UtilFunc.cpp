@@ -1,6 +1,7 @@
 #include "UtilFunc.h"
 
 #include "engine/ActionInterval.h"
+#include "engine/Animation.h"
 #include "engine/AudioEngine.h"
 #include "engine/Clock.h"
 #include "engine/FileUtils.h"
@@ -97,6 +98,23 @@ void blingSprite(engine::Sprite* sprite, bool fade) {
     sprite->runAction(ScaleTo::create(0.16f, 1.2f));
     if (fade)
         sprite->runAction(Sequence::create({FadeOut::create(0.4f), FadeIn::create(0)}));
+}
+
+engine::Animation* animationOfFrames(const std::vector<std::string>& names, float secondsPerFrame) {
+    engine::Animation* animation = engine::Animation::create();
+    animation->setDelayPerUnit(secondsPerFrame);
+    for (const std::string& name : names)
+        if (!animation->addSpriteFrameWithName(name))
+            break;
+    return animation;
+}
+
+engine::Sprite* loopingSprite(engine::Animation* animation) {
+    engine::Sprite* sprite = engine::Sprite::create();
+    if (!animation->getFrames().empty())
+        sprite->setContentSize(animation->getFrames().front()->getOriginalSize());
+    sprite->runAction(engine::RepeatForever::create(engine::Animate::create(animation)));
+    return sprite;
 }
 
 std::string base64_decode(const std::string& text) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace engine {
+class Animation;
 class Sprite;
-}
+} // namespace engine
 
 // Random draws: every draw of the game comes from the process generator that launch seeds (srand48).
 // A uniform integer in 0..n-1.
@@ -30,6 +32,12 @@ std::string getSystemTimeString(bool* isAm);
 // The highlight of the popups' buttons: an elastic swell, additive blending (not undone), and with
 // `fade` a fade-out followed by an instant fade-in.
 void blingSprite(engine::Sprite* sprite, bool fade);
+
+// The frames of `names` from the sprite sheets in order, up to the first one missing, `secondsPerFrame`
+// apart.
+engine::Animation* animationOfFrames(const std::vector<std::string>& names, float secondsPerFrame);
+// An empty sprite as large as the animation's first frame, playing the animation forever.
+engine::Sprite* loopingSprite(engine::Animation* animation);
 
 // Standard Base64. Decoding stops at the end, at the first "=", or at the first character outside the
 // alphabet; a final group of 2 or 3 characters gives 1 or 2 bytes.
