@@ -168,20 +168,33 @@ void UI_PlayScreen::scheduleOnce(float seconds, void (UI_PlayScreen::*handler)()
 // Start sequence --------------------------------------------------------------------------------------
 
 void UI_PlayScreen::startStartSequence() {
-    const float roadWidth = _roadLayer->getContentSize().width;
+    scheduleSignalBeeps();
+    buildSignalLamp();
+    buildSignalTexts();
+    buildGaugeSweep();
+}
+
+// Four beeps, at 1.0 s and every half second after: the lamp's three steps and the start.
+void UI_PlayScreen::scheduleSignalBeeps() {
     auto signalBeep = [] { playEffect("fx_signal.mp3", false); };
     runAction(Sequence::create(
         {DelayTime::create(1.0f), CallFunc::create(signalBeep),
          Repeat::create(Sequence::create({DelayTime::create(0.5f), CallFunc::create(signalBeep)}), 3)}));
+}
 
-    _signalLamp = centredPicture("signal_lamp_0.png", roadWidth, kSignalLampY);
+void UI_PlayScreen::buildSignalLamp() {
+    _signalLamp = centredPicture("signal_lamp_0.png", _roadLayer->getContentSize().width, kSignalLampY);
     _signalLamp->setName("signalLamp");
     std::vector<std::string> lamps = {"signal_lamp_0.png"};
     for (int lamp = 0; lamp <= 3; ++lamp)
         lamps.push_back(numbered("signal_lamp_%01d.png", lamp));
     _signalLamp->runAction(Animate::create(animationOfFrames(lamps, kSignalFrameSeconds)));
     _roadLayer->addChild(_signalLamp);
+}
 
+// "ready" for the first half second, the countdown 3, 2, 1 from 1.0 s, then "start" from 2.5 s.
+void UI_PlayScreen::buildSignalTexts() {
+    const float roadWidth = _roadLayer->getContentSize().width;
     _signalReady = centredPicture("signal_ready.png", roadWidth, kSignalTextY);
     _signalReady->setName("signalReady");
     _signalReady->runAction(Sequence::create({DelayTime::create(0.5f), Hide::create()}));
@@ -203,7 +216,9 @@ void UI_PlayScreen::startStartSequence() {
     _signalStart->setVisible(false);
     _signalStart->runAction(Sequence::create({DelayTime::create(2.5f), Show::create()}));
     _roadLayer->addChild(_signalStart);
+}
 
+void UI_PlayScreen::buildGaugeSweep() {
     _gaugeSweep = Sprite::createWithSpriteFrameName("speedgage_00.png");
     _gaugeSweep->setName("gaugeSweep");
     _gaugeSweep->setAnchorPoint({0, 0});

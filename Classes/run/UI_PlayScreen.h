@@ -127,7 +127,12 @@ private:
     void buildRoadLayer();
     void buildControlPad();
     void buildPlayerCar();
+    // The start sequence: the lamp, the signal texts and the gauge sweep over the road, with their beeps.
     void startStartSequence();
+    void scheduleSignalBeeps();
+    void buildSignalLamp();
+    void buildSignalTexts();
+    void buildGaugeSweep();
     // A one-shot call of `handler` after `seconds`; a chain tags its pending call so that it can be found.
     void scheduleOnce(float seconds, void (UI_PlayScreen::*handler)(), int tag = engine::Action::INVALID_TAG);
     // Puts the road layer where the player's lane leaves it.
