@@ -238,11 +238,8 @@ void UI_PlayScreen::selectorFinishedStartAnimation() {
     else
         playBackgroundMusic("bgm_game_0.mp3", true);
 
-    for (Sprite** sprite : {&_signalLamp, &_signalReady, &_signalCountdown, &_signalStart, &_gaugeSweep}) {
-        if (*sprite)
-            (*sprite)->removeFromParentAndCleanup(true);
-        *sprite = nullptr;
-    }
+    for (Sprite** sprite : {&_signalLamp, &_signalReady, &_signalCountdown, &_signalStart, &_gaugeSweep})
+        removeChildAndForget(*sprite);
 
     _started = 1;
     _controlPad->showSpeedAtlas();
@@ -606,11 +603,8 @@ void UI_PlayScreen::reflashSideLineSpeed() {
 }
 
 void UI_PlayScreen::removeSideLines() {
-    for (Sprite** line : {&_leftLine, &_rightLine}) {
-        if (*line)
-            (*line)->removeFromParentAndCleanup(true);
-        *line = nullptr;
-    }
+    removeChildAndForget(_leftLine);
+    removeChildAndForget(_rightLine);
     // The kept animations hold the old pictures too.
     _leftLineAction = nullptr;
     _rightLineAction = nullptr;

@@ -104,42 +104,24 @@ void UI_TitleScreen::showSplash(Node* sender) {
 }
 
 void UI_TitleScreen::showMakerLogo(Node* sender) {
-    if (!_makerLogo) {
-        _makerLogo = Sprite::create(kTitleFolder + "/" + "logo_tandora_1color.png");
-        _makerLogo->setName("makerLogo");
-        _makerLogo->setAnchorPoint({0, 0});
-        _makerLogo->setPosition((getContentSize().width - _makerLogo->getContentSize().width) / 2,
-                                80 * g_fExScale);
-        addChild(_makerLogo);
-    }
+    if (!_makerLogo)
+        _makerLogo = addCentredLogo("logo_tandora_1color.png", "makerLogo", 80);
     after(_makerLogo, kAttractSeconds, &UI_TitleScreen::finishedSplash);
 }
 
 void UI_TitleScreen::finishedSplash(Node* sender) {
-    if (_makerLogo) {
-        _makerLogo->removeFromParentAndCleanup(true);
-        _makerLogo = nullptr;
-    }
+    removeChildAndForget(_makerLogo);
     after(this, kBlankSeconds, &UI_TitleScreen::showGameLogo);
 }
 
 void UI_TitleScreen::showGameLogo(Node* sender) {
-    if (!_gameLogo) {
-        _gameLogo = Sprite::create(kTitleFolder + "/" + "logo_rovix.png");
-        _gameLogo->setName("gameLogo");
-        _gameLogo->setAnchorPoint({0, 0});
-        _gameLogo->setPosition((getContentSize().width - _gameLogo->getContentSize().width) / 2,
-                               74 * g_fExScale);
-        addChild(_gameLogo);
-    }
+    if (!_gameLogo)
+        _gameLogo = addCentredLogo("logo_rovix.png", "gameLogo", 74);
     after(_gameLogo, kAttractSeconds, &UI_TitleScreen::finishedGameLogo);
 }
 
 void UI_TitleScreen::finishedGameLogo(Node* sender) {
-    if (_gameLogo) {
-        _gameLogo->removeFromParentAndCleanup(true);
-        _gameLogo = nullptr;
-    }
+    removeChildAndForget(_gameLogo);
     after(this, kBlankSeconds, &UI_TitleScreen::showCar);
 }
 
@@ -171,10 +153,7 @@ void UI_TitleScreen::showCar(Node* sender) {
 }
 
 void UI_TitleScreen::finishedCar(Node* sender) {
-    if (_carPicture) {
-        _carPicture->removeFromParentAndCleanup(true);
-        _carPicture = nullptr;
-    }
+    removeChildAndForget(_carPicture);
     after(this, kBlankSeconds, &UI_TitleScreen::showRanking);
 }
 
@@ -188,11 +167,17 @@ void UI_TitleScreen::showRanking(Node* sender) {
 }
 
 void UI_TitleScreen::finishedRanking(Node* sender) {
-    if (_attractRanking) {
-        _attractRanking->removeFromParentAndCleanup(true);
-        _attractRanking = nullptr;
-    }
+    removeChildAndForget(_attractRanking);
     after(this, kBlankSeconds, &UI_TitleScreen::showMakerLogo);
+}
+
+Sprite* UI_TitleScreen::addCentredLogo(const char* file, const char* name, float y) {
+    Sprite* logo = Sprite::create(kTitleFolder + "/" + file);
+    logo->setName(name);
+    logo->setAnchorPoint({0, 0});
+    logo->setPosition((getContentSize().width - logo->getContentSize().width) / 2, y * g_fExScale);
+    addChild(logo);
+    return logo;
 }
 
 Sprite* UI_TitleScreen::createCarSprite(int row) {

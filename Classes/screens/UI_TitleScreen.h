@@ -60,6 +60,8 @@ private:
     void buildInterfaceStrip();
     // The first picture of the cycle; the cycle comes back here after the ranking table.
     void showMakerLogo(engine::Node* sender);
+    // A picture of the title folder, centred across the screen at `y` dial units, added to the screen.
+    engine::Sprite* addCentredLogo(const char* file, const char* name, float y);
     // Calls `step` on this screen after `seconds`, through an action on `owner` (removing the owner
     // cancels it).
     void after(engine::Node* owner, float seconds, void (UI_TitleScreen::*step)(engine::Node*));

@@ -39,6 +39,14 @@ engine::Animation* animationOfFrames(const std::vector<std::string>& names, floa
 // An empty sprite as large as the animation's first frame, playing the animation forever.
 engine::Sprite* loopingSprite(engine::Animation* animation);
 
+// Takes a child out of the graph, its actions stopped, and clears the field that pointed at it; a null
+// field stays as it is.
+template <class NodeType> void removeChildAndForget(NodeType*& child) {
+    if (child)
+        child->removeFromParentAndCleanup(true);
+    child = nullptr;
+}
+
 // Standard Base64. Decoding stops at the end, at the first "=", or at the first character outside the
 // alphabet; a final group of 2 or 3 characters gives 1 or 2 bytes.
 std::string base64_decode(const std::string& text);
