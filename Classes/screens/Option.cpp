@@ -37,6 +37,13 @@ float Option::volumeOfSoundValue(int value) {
     return (value - 1) * 0.25f;
 }
 
+void Option::playScreenMusic(const char* name, bool loop) {
+    if (!g_option || g_option->getSoundValue() < 2)
+        stopBackgroundMusic();
+    else
+        playBackgroundMusic(name, loop);
+}
+
 void Option::loadOtion() {
     engine::UserDefault* settings = engine::UserDefault::getInstance();
     _backLight = settings->getBoolForKey("backlight", false);

@@ -23,6 +23,9 @@ public:
 
     // The music and effects volume of a sound level; negative for "leave the volume as it is".
     static float volumeOfSoundValue(int value);
+    // A screen's music: played from sound level 2 on; at levels 0 and 1, or with no settings loaded, the
+    // music stops instead.
+    static void playScreenMusic(const char* name, bool loop);
 
 private:
     Option() = default;

@@ -223,12 +223,8 @@ void UI_RankingScreen::resetRanking() {
 }
 
 void UI_RankingScreen::onEnter() {
-    if (!isOpenedByTitle()) {
-        if (!g_option || g_option->getSoundValue() < 2)
-            stopBackgroundMusic();
-        else
-            playBackgroundMusic("bgm_ranking.mp3", false);
-    }
+    if (!isOpenedByTitle())
+        Option::playScreenMusic("bgm_ranking.mp3", false);
     UI_DialScreen::onEnter();
 }
 

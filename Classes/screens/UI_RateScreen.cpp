@@ -104,10 +104,7 @@ void UI_RateScreen::onEnter() {
 }
 
 void UI_RateScreen::onExit() {
-    if (!g_option || g_option->getSoundValue() < 2)
-        stopBackgroundMusic();
-    else
-        playBackgroundMusic("bgm_title.mp3", true);
+    Option::playScreenMusic("bgm_title.mp3", true);
     if (g_gameScene)
         g_gameScene->setUiStatus(UI_STATUS_TITLE);
     TextureCache::getInstance()->removeUnusedTextures();

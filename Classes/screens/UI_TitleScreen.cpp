@@ -191,10 +191,7 @@ Sprite* UI_TitleScreen::createCarSprite(int row) {
 }
 
 void UI_TitleScreen::onEnter() {
-    if (!g_option || g_option->getSoundValue() < 2)
-        stopBackgroundMusic();
-    else
-        playBackgroundMusic("bgm_title.mp3", true);
+    Option::playScreenMusic("bgm_title.mp3", true);
     UI_DialScreen::onEnter();
 }
 
