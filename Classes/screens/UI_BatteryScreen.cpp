@@ -23,6 +23,12 @@ namespace {
 
 constexpr uint8_t kBright = 255;
 constexpr uint8_t kDim = 102;
+// The child of a cell that fills it as the unit charges.
+const char* const kCellFillName = "progressTimer";
+
+ProgressTimer* fillOf(const Sprite* cell) {
+    return cell ? dynamic_cast<ProgressTimer*>(cell->getChildByName(kCellFillName)) : nullptr;
+}
 
 // A stored decimal; the fallback for a text that is not one.
 long storedNumber(const char* key, long fallback) {
@@ -175,7 +181,7 @@ void UI_BatteryScreen::buildCells(Sprite* container) {
         fill->setMidpoint({0, 0});
         fill->setBarChangeRate({1, 0});
         fill->setPercentage(0);
-        cell->addChild(fill, 0, "progressTimer");
+        cell->addChild(fill, 0, kCellFillName);
         _cells[i] = cell;
         x += cell->getContentSize().width + 10;
     }
@@ -198,7 +204,8 @@ void UI_BatteryScreen::reflashTime(Node* sender) {
 
 void UI_BatteryScreen::reflashBatteryCount() {
     for (size_t i = 0; i < _cells.size(); ++i) {
-        if (!_cells[i])
+        ProgressTimer* fill = fillOf(_cells[i]);
+        if (!fill)
             continue;
         const long cell = static_cast<long>(i);
         float percent = 0;
@@ -206,15 +213,12 @@ void UI_BatteryScreen::reflashBatteryCount() {
             percent = 100;
         else if (cell == _count)
             percent = static_cast<float>(kRechargeSeconds - _remaining) / kRechargeSeconds * 100;
-        if (auto* fill = dynamic_cast<ProgressTimer*>(_cells[i]->getChildByName("progressTimer")))
-            fill->setPercentage(percent);
+        fill->setPercentage(percent);
     }
 }
 
 float UI_BatteryScreen::getCellFill(int cell) const {
-    const Sprite* sprite = _cells.at(static_cast<size_t>(cell));
-    const auto* fill =
-        sprite ? dynamic_cast<const ProgressTimer*>(sprite->getChildByName("progressTimer")) : nullptr;
+    const ProgressTimer* fill = fillOf(_cells.at(static_cast<size_t>(cell)));
     return fill ? fill->getPercentage() : 0;
 }
 
