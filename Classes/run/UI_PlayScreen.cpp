@@ -538,7 +538,7 @@ void UI_PlayScreen::selectorCheckDistance() {
     const int km = static_cast<int>(g_config->getDistance());
     if (km != _lineStyleKm && km % 5 == 0) {
         _carType = _carType == 0 ? 1 : 0;
-        _lineStyle = (_lineStyle + 1) % kLineStyles;
+        _lineStyle = (_lineStyle + 1) % UI_SideLine::kStyleCount;
         reflashSideLineSpeed();
         _lineStyleKm = km;
     }

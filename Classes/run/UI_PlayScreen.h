@@ -34,7 +34,6 @@ public:
     static constexpr int kLevelThresholds = 98;
     static constexpr int kNoticeThresholds = 20;
     static constexpr float kKmPerThreshold = 5;
-    static constexpr int kLineStyles = 8;
 
     // The watch argument is not used.
     static UI_PlayScreen* allocObject(UI_Watch* watch);
