@@ -45,7 +45,6 @@ bool UI_OptionScreen::isOpenedFromRun() const {
 }
 
 void UI_OptionScreen::initObject(Node* sender) {
-    const float s = g_fExScale;
     _sender = sender;
     if (g_gameScene)
         g_gameScene->setUiStatus(UI_STATUS_OPTION);
@@ -54,8 +53,16 @@ void UI_OptionScreen::initObject(Node* sender) {
     buildBackdrop(watchMiddleWidth());
     _roadLayer = addRoadLayer();
     reflashSideLineSpeed();
+    buildRows();
+    buildCursor();
+    buildTitle();
+    UI_InterfaceStrip::addMenuStripTo(this);
+    reflashOption();
+}
 
-    // Rows stack upward from the bottom one; each row is as tall as its first picture.
+// Rows stack upward from the bottom one; each row is as tall as its first picture.
+void UI_OptionScreen::buildRows() {
+    const float s = g_fExScale;
     const float x = 25 * s;
     const float gap = 7 * s;
     float y = 74 * s;
@@ -76,21 +83,22 @@ void UI_OptionScreen::initObject(Node* sender) {
     y += _soundLevels[0]->getContentSize().height + gap;
     _backLightOn = addRowPicture("option_backlight_on.png", x, y);
     _backLightOff = addRowPicture("option_backlight_off.png", x, y);
+}
 
+void UI_OptionScreen::buildCursor() {
     _cursor = Sprite::createWithSpriteFrameName("option_cursor.png");
     _cursor->setName("optionCursor");
     _cursor->setAnchorPoint({0, 0});
     addChild(_cursor);
     setMenuCursor(kRowBackLight);
+}
 
+void UI_OptionScreen::buildTitle() {
     Sprite* title = Sprite::createWithSpriteFrameName("option_options.png");
     title->setName("optionTitle");
     title->setAnchorPoint({0, 0});
-    title->setPosition((getContentSize().width - title->getContentSize().width) / 2, 160 * s);
+    title->setPosition((getContentSize().width - title->getContentSize().width) / 2, 160 * g_fExScale);
     addChild(title);
-
-    UI_InterfaceStrip::addMenuStripTo(this);
-    reflashOption();
 }
 
 Sprite* UI_OptionScreen::addRowPicture(const char* frame, float x, float y) {

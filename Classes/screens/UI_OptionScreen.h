@@ -36,9 +36,13 @@ protected:
 private:
     UI_OptionScreen() = default;
     void initObject(engine::Node* sender);
-    // Adds a hidden row picture at (x, y); y then moves past it.
+    // The rows of this menu: from a run the end-of-run row at the bottom, from the title the mode row.
+    void buildRows();
+    // Adds a hidden row picture at (x, y), named by its frame.
     engine::Sprite* addRowPicture(const char* frame, float x, float y);
     void buildModeRow(float x, float y);
+    void buildCursor();
+    void buildTitle();
     void stepSoundValue();
     void endRun();
     engine::Sprite* rowReference(int row) const;
