@@ -459,6 +459,7 @@ int UI_PlayScreen::getCarCountInRow(int row) const {
 void UI_PlayScreen::runNoticeStep(bool levelUp) {
     _playerLane = kCentreLane;
     placeRoadLayer();
+    // A notice steps on the move ticks only, so it shows in each row for two ticks, as a car would.
     if (g_tickPhase)
         return;
     ObjNotice* notice = levelUp ? _noticeLevelUp : _notice;
