@@ -118,6 +118,13 @@ std::string UI_ControlPad::gaugeFrameName(int speed) {
     return format("speedgage_%02d.png", step ? speed / 20 : 0);
 }
 
+std::vector<std::string> UI_ControlPad::gaugeFrameNames() {
+    std::vector<std::string> names;
+    for (int bars = 0; bars <= 10; ++bars)
+        names.push_back(format("speedgage_%02d.png", bars));
+    return names;
+}
+
 void UI_ControlPad::reflashSpeedGage() {
     _gauge->removeFromParent();
     _gauge = Sprite::createWithSpriteFrameName(gaugeFrameName(currentSpeed()));

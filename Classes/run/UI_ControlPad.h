@@ -3,6 +3,7 @@
 #include "engine/Node.h"
 
 #include <string>
+#include <vector>
 
 namespace engine {
 class Sprite;
@@ -32,6 +33,8 @@ public:
 
     // "speedgage_NN.png" for a speed in whole km/h.
     static std::string gaugeFrameName(int speed);
+    // The eleven gauge pictures from empty to full, which the start sequence and the title screen sweep.
+    static std::vector<std::string> gaugeFrameNames();
 
     // Holds every element; the pad's content size is its size.
     engine::Node* getContainer() const { return _container; }

@@ -223,10 +223,7 @@ void UI_PlayScreen::buildGaugeSweep() {
     _gaugeSweep->setName("gaugeSweep");
     _gaugeSweep->setAnchorPoint({0, 0});
     _gaugeSweep->setPosition(kGaugeSweepAt.x * g_fExScale, kGaugeSweepAt.y * g_fExScale);
-    std::vector<std::string> gauges;
-    for (int bars = 0; bars <= 10; ++bars)
-        gauges.push_back(numbered("speedgage_%02d.png", bars));
-    Animation* sweep = animationOfFrames(gauges, kGaugeSweepFrameSeconds);
+    Animation* sweep = animationOfFrames(UI_ControlPad::gaugeFrameNames(), kGaugeSweepFrameSeconds);
     sweep->setLoops(kGaugeSweeps);
     _gaugeSweep->runAction(Sequence::create({DelayTime::create(1.0f), Animate::create(sweep)}));
     _controlPad->addChild(_gaugeSweep);

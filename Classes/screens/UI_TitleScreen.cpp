@@ -2,6 +2,7 @@
 
 #include "UtilFunc.h"
 #include "app/GameApp.h"
+#include "run/UI_ControlPad.h"
 #include "run/UI_SideLine.h"
 #include "scene/GameScene.h"
 #include "screens/Option.h"
@@ -47,13 +48,7 @@ void UI_TitleScreen::buildInterfaceStrip() {
     const float s = g_fExScale;
     _interfaceStrip = UI_InterfaceStrip::addTo(this);
 
-    std::vector<std::string> gauges;
-    for (int n = 0; n <= 10; ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "speedgage_%02d.png", n);
-        gauges.emplace_back(name);
-    }
-    Sprite* gauge = loopingSprite(animationOfFrames(gauges, 1.0f));
+    Sprite* gauge = loopingSprite(animationOfFrames(UI_ControlPad::gaugeFrameNames(), 1.0f));
     gauge->setName("speedGauge");
     gauge->setAnchorPoint({0, 0});
     gauge->setPosition(10 * s, 1 * s);
