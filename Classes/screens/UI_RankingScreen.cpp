@@ -117,6 +117,7 @@ void UI_RankingScreen::buildControlPad() {
     _controlPad = UI_ControlPad::allocObject();
     _controlPad->setName("controlPad");
     _controlPad->setAnchorPoint({0, 0});
+    // 4 design units, not dial units: unlike on the play screen the pad's offset here is not scaled.
     _controlPad->setPosition((getContentSize().width - _controlPad->getContentSize().width) / 2, 4);
     addChild(_controlPad);
     _controlPad->showSpeedAtlas();
