@@ -2,6 +2,9 @@
 
 #include "engine/Log.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -90,6 +93,11 @@ std::vector<Texture2D*> Texture2D::createWithImageFiles(const std::vector<std::s
     }
     for (SDL_Thread* worker : workers)
         SDL_WaitThread(worker, nullptr);
+#ifdef __GLIBC__
+    // Each decoder thread had a heap of its own; what the decoders freed there would stay in the process.
+    if (!workers.empty())
+        malloc_trim(0);
+#endif
     // The textures themselves are made here: Ref objects belong to the frame thread.
     std::vector<Texture2D*> textures;
     for (const Job& job : jobs)
