@@ -40,6 +40,8 @@ trap cleanup EXIT INT TERM
 # Starts a server over database $1 with $2 worker threads, named $3; sets URL to its address. (Not run in a
 # subshell, so that PIDS keeps its process for the cleanup.)
 start_server() {
+    # A file left by an earlier run would name that server's port before this one has written its own.
+    rm -f "$WORK/$3.out" "$WORK/$3.err"
     "$SERVER" --port 0 --db "$1" --catalog "$CATALOG" --threads "$2" --quiet >"$WORK/$3.out" 2>"$WORK/$3.err" &
     PIDS="$PIDS $!"
     i=0
@@ -96,14 +98,34 @@ failed_of() {
     echo $((${failed:-1} + ${socket_errors:-0}))
 }
 
+# CPU time, in clock ticks, used so far by the processes given (user and system). Less skewed by a busy
+# machine than the rates: what a save costs, not how long it waited for a processor.
+CLOCK_TICKS=$(getconf CLK_TCK)
+ticks_of() {
+    for pid in "$@"; do cat "/proc/$pid/stat" 2>/dev/null; done | sed 's/^.*) //' | awk '{t += $12 + $13} END {print t + 0}'
+}
+# The same for the private PostgreSQL: its postmaster, every process it started (backends, WAL writer,
+# checkpointer) and those that have ended.
+postgres_ticks() {
+    [ -n "$PG_BIN" ] && [ -f "$WORK/pg/data/postmaster.pid" ] || { echo 0; return; }
+    master=$(head -n1 "$WORK/pg/data/postmaster.pid")
+    cat /proc/[0-9]*/stat 2>/dev/null | sed 's/^\([0-9]*\) .*) /\1 /' |
+        awk -v m="$master" '$1 == m {t += $13 + $14 + $15 + $16} $3 == m {t += $13 + $14} END {print t + 0}'
+}
+# Microseconds per save of $1 ticks over $2 saves.
+per_save() { awk -v t="$1" -v n="$2" -v hz="$CLOCK_TICKS" 'BEGIN {printf "%.0f", (n > 0) ? t * 1e6 / hz / n : 0}'; }
+saves_of() { awk '/requests in/ {print $1}' "$1"; }
+
 MISSED=0
 # Prints one row and checks it against its goal rate ($5; 0 for none).
+# $6 is what one save cost in CPU.
 report() {
     met=$(awk -v r="$2" -v p="$3" -v f="$4" -v gr="$5" -v gp=$GOAL_P99_MS \
         'BEGIN {print (r >= gr && p < gp && f == 0) ? "goal met" : "goal missed"}')
     goal=""
     [ "$5" -gt 0 ] && goal="   (goal: >= $5/s, p99 < $GOAL_P99_MS ms: $met)"
     printf '%-24s durable saves/s: %10s   p99: %7s ms   failed saves: %s%s\n' "$1" "$2" "$3" "$4" "$goal"
+    printf '%-24s cpu per save: %s\n' "" "$6"
     [ "$5" -gt 0 ] && [ "$met" = "goal missed" ] && MISSED=1
     return 0
 }
@@ -121,6 +143,8 @@ measure() {
         urls="$first $URL"
     fi
     sign_in_players "$first" "$WORK/run"
+    server_ticks=$(ticks_of $PIDS)
+    database_ticks=$(postgres_ticks)
     n=0
     for url in $urls; do
         n=$((n + 1))
@@ -134,9 +158,12 @@ measure() {
         wait "$pid"
     done
     wrk_pids=""
+    server_ticks=$(($(ticks_of $PIDS) - server_ticks))
+    database_ticks=$(($(postgres_ticks) - database_ticks))
     rate=0
     p99=0
     failed=0
+    saves=0
     n=0
     while [ $n -lt $wait_for_wrk ]; do
         n=$((n + 1))
@@ -144,10 +171,15 @@ measure() {
         rate=$(awk -v a="$rate" -v b="$(rate_of "$report_file")" 'BEGIN {printf "%.0f", a + b}')
         p99=$(awk -v a="$p99" -v b="$(p99_of "$report_file")" 'BEGIN {print (b > a) ? b : a}')
         failed=$((failed + $(failed_of "$report_file")))
+        saves=$((saves + $(saves_of "$report_file")))
     done
     stop_servers
     rm -rf "$WORK/run"
-    report "$2" "$rate" "$p99" "$failed" "$4"
+    cpu="server $(per_save "$server_ticks" "$saves") us"
+    case $1 in
+    postgres*) cpu="$cpu, postgresql $(per_save "$database_ticks" "$saves") us" ;;
+    esac
+    report "$2" "$rate" "$p99" "$failed" "$4" "$cpu"
 }
 
 # A private PostgreSQL on a Unix socket in $WORK/pg, run as the postgres user when this runs as root.
