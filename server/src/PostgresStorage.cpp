@@ -49,7 +49,27 @@ CREATE TABLE game_data_history (
 );
 CREATE INDEX history_by_player ON game_data_history(player_id, id);
 )sql",
+    // 3: the history in 20 slots per player, each save overwriting the oldest in place: no row is ever
+    // deleted, so saves leave no dead rows or index entries behind for the next ones to step over.
+    // game_data.kept_count counts the documents a player's saves have kept; the next one goes to slot
+    // kept_count % 20. The revision ids stay as they were; new ones still come from the table's sequence.
+    R"sql(
+DELETE FROM game_data_history WHERE id IN (SELECT id FROM (SELECT id, row_number() OVER
+    (PARTITION BY player_id ORDER BY id DESC) AS age FROM game_data_history) AS aged WHERE age > 20);
+ALTER TABLE game_data_history ADD COLUMN slot INTEGER;
+UPDATE game_data_history SET slot = ranked.slot FROM (SELECT id, row_number() OVER
+    (PARTITION BY player_id ORDER BY id) - 1 AS slot FROM game_data_history) AS ranked
+    WHERE game_data_history.id = ranked.id;
+ALTER TABLE game_data_history ALTER COLUMN slot SET NOT NULL;
+ALTER TABLE game_data_history DROP CONSTRAINT game_data_history_pkey;
+DROP INDEX history_by_player;
+ALTER TABLE game_data_history ADD PRIMARY KEY (player_id, slot);
+ALTER TABLE game_data ADD COLUMN kept_count BIGINT NOT NULL DEFAULT 0;
+UPDATE game_data SET kept_count = (SELECT count(*) FROM game_data_history
+    WHERE game_data_history.player_id = game_data.player_id);
+)sql",
 };
+static_assert(Storage::kHistoryLength == 20, "migration 3 lays out 20 history slots per player");
 constexpr int kSchemaVersion = static_cast<int>(std::size(kMigrations));
 
 const struct {
@@ -64,17 +84,32 @@ const struct {
      "SELECT players.id, players.name FROM tokens JOIN players ON players.id = tokens.player_id"
      " WHERE tokens.token_hash = $1"},
     {"load_document", "SELECT document FROM game_data WHERE player_id = $1"},
-    {"lock_player", "SELECT id FROM players WHERE id = $1 FOR UPDATE"},
-    {"keep_document", "INSERT INTO game_data_history (player_id, document, saved_at)"
-                      " SELECT player_id, document, updated_at FROM game_data"
-                      " WHERE player_id = $1 AND document <> $2"},
-    {"store_document", "INSERT INTO game_data (player_id, document, updated_at) VALUES ($1, $2, $3)"
-                       " ON CONFLICT (player_id) DO UPDATE SET document = excluded.document,"
-                       " updated_at = excluded.updated_at"},
-    {"trim_history", "DELETE FROM game_data_history WHERE player_id = $1 AND id NOT IN"
-                     " (SELECT id FROM game_data_history WHERE player_id = $1 ORDER BY id DESC LIMIT $2)"},
+    // A save in one statement, so in one round trip and its own transaction. The subquery locks the
+    // player's game-data row and reads its latest committed version (FOR UPDATE waits for a save in
+    // progress and then sees its result), so saves of one player take turns and each keeps exactly the
+    // document it replaced, in the slot after the one kept before. A player's first save inserts the row;
+    // when a first save through another connection got there first, nothing is stored and the answer is 0:
+    // the caller runs the statement again, which then finds the row.
+    {"save_document",
+     "WITH replaced AS ("
+     "  UPDATE game_data SET document = $2, updated_at = $3, kept_count = previous.kept_count"
+     "   + CASE WHEN previous.document <> $2 THEN 1 ELSE 0 END"
+     "  FROM (SELECT player_id, document, updated_at, kept_count FROM game_data WHERE player_id = $1"
+     "   FOR UPDATE) AS previous"
+     "  WHERE game_data.player_id = previous.player_id"
+     "  RETURNING previous.document, previous.updated_at, previous.kept_count),"
+     " first_save AS ("
+     "  INSERT INTO game_data (player_id, document, updated_at)"
+     "  SELECT $1, $2, $3 WHERE NOT EXISTS (SELECT 1 FROM replaced)"
+     "  ON CONFLICT (player_id) DO NOTHING RETURNING player_id),"
+     " kept AS ("
+     "  INSERT INTO game_data_history (player_id, slot, document, saved_at)"
+     "  SELECT $1, kept_count % $4, document, updated_at FROM replaced WHERE document <> $2"
+     "  ON CONFLICT (player_id, slot) DO UPDATE"
+     "  SET id = excluded.id, document = excluded.document, saved_at = excluded.saved_at)"
+     " SELECT (SELECT count(*) FROM replaced) + (SELECT count(*) FROM first_save)"},
     {"history", "SELECT id, saved_at, document FROM game_data_history WHERE player_id = $1 ORDER BY id DESC"},
-    {"revision", "SELECT document FROM game_data_history WHERE id = $1 AND player_id = $2"},
+    {"revision", "SELECT document FROM game_data_history WHERE player_id = $2 AND id = $1"},
     {"record_distance", "INSERT INTO best_distances (player_id, mode, distance, updated_at)"
                         " VALUES ($1, $2, $3, $4) ON CONFLICT (player_id, mode) DO UPDATE"
                         " SET distance = excluded.distance, updated_at = excluded.updated_at"
@@ -191,7 +226,7 @@ bool PostgresStorage::transact(const char* what, const std::function<void(pqxx::
     return run<pqxx::work>(what, work);
 }
 
-bool PostgresStorage::read(const char* what, const std::function<void(pqxx::transaction_base&)>& work) {
+bool PostgresStorage::single(const char* what, const std::function<void(pqxx::transaction_base&)>& work) {
     return run<pqxx::nontransaction>(what, work);
 }
 
@@ -216,8 +251,8 @@ bool PostgresStorage::run(const char* what, const std::function<void(pqxx::trans
         } catch (const pqxx::broken_connection& failure) {
             if (lent)
                 giveBack(nullptr);
-            // Nothing was committed on a pooled connection that broke before its commit: a new one may try
-            // again.
+            // Nothing was committed on a pooled connection whose transaction broke before its commit, and a
+            // single statement may run twice (see single()): a new connection tries again.
             if (lent && !committing && attempt == 1)
                 continue;
             logFailure(what, failure.what());
@@ -254,7 +289,7 @@ std::optional<Player> PostgresStorage::signIn(const std::string& deviceHash, con
 
 Lookup PostgresStorage::playerOfToken(const std::string& tokenHash, Player& player) {
     bool found = false;
-    const bool answered = read("look up a token", [&](pqxx::transaction_base& transaction) {
+    const bool answered = single("look up a token", [&](pqxx::transaction_base& transaction) {
         const pqxx::result rows = transaction.exec_prepared("player_of_token", tokenHash);
         found = !rows.empty();
         if (found) {
@@ -267,7 +302,7 @@ Lookup PostgresStorage::playerOfToken(const std::string& tokenHash, Player& play
 
 Lookup PostgresStorage::loadDocument(std::int64_t playerId, std::string& document) {
     bool found = false;
-    const bool answered = read("load game data", [&](pqxx::transaction_base& transaction) {
+    const bool answered = single("load game data", [&](pqxx::transaction_base& transaction) {
         const pqxx::result rows = transaction.exec_prepared("load_document", playerId);
         found = !rows.empty();
         if (found)
@@ -276,30 +311,28 @@ Lookup PostgresStorage::loadDocument(std::int64_t playerId, std::string& documen
     return !answered ? Lookup::Failed : found ? Lookup::Found : Lookup::Missing;
 }
 
-namespace {
-
-// Inside a transaction: with the player's row locked, so that saves of one player take turns, keeps the
-// current document in the history (unless it is the text saved now), stores the new one and drops the
-// revisions past the last kHistoryLength.
-void replaceDocument(pqxx::transaction_base& transaction, std::int64_t playerId,
-                     const std::string& document) {
-    transaction.exec_prepared1("lock_player", playerId);
-    transaction.exec_prepared0("keep_document", playerId, document);
-    transaction.exec_prepared0("store_document", playerId, document, now());
-    transaction.exec_prepared0("trim_history", playerId, Storage::kHistoryLength);
-}
-
-} // namespace
-
 bool PostgresStorage::saveDocument(std::int64_t playerId, const std::string& document) {
-    return transact("save game data", [&](pqxx::transaction_base& transaction) {
-        replaceDocument(transaction, playerId, document);
-    });
+    // Run again only when a first save of the player through another connection won the insert.
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        std::int64_t stored = 0;
+        const bool answered = single("save game data", [&](pqxx::transaction_base& statement) {
+            stored =
+                statement
+                    .exec_prepared1("save_document", playerId, document, now(), Storage::kHistoryLength)[0]
+                    .as<std::int64_t>();
+        });
+        if (!answered)
+            return false;
+        if (stored == 1)
+            return true;
+    }
+    logFailure("save game data", "the player's document could be neither replaced nor inserted");
+    return false;
 }
 
 std::optional<std::vector<Revision>> PostgresStorage::history(std::int64_t playerId) {
     std::vector<Revision> revisions;
-    const bool answered = read("read the history", [&](pqxx::transaction_base& transaction) {
+    const bool answered = single("read the history", [&](pqxx::transaction_base& transaction) {
         revisions.clear();
         for (const auto& row : transaction.exec_prepared("history", playerId))
             revisions.push_back(
@@ -312,15 +345,18 @@ std::optional<std::vector<Revision>> PostgresStorage::history(std::int64_t playe
 
 Lookup PostgresStorage::restore(std::int64_t playerId, std::int64_t revisionId, std::string& document) {
     bool found = false;
-    const bool written = transact("restore game data", [&](pqxx::transaction_base& transaction) {
-        const pqxx::result rows = transaction.exec_prepared("revision", revisionId, playerId);
+    const bool answered = single("read a revision", [&](pqxx::transaction_base& statement) {
+        const pqxx::result rows = statement.exec_prepared("revision", revisionId, playerId);
         found = !rows.empty();
-        if (!found)
-            return; // commits nothing
-        document = rows[0][0].as<std::string>();
-        replaceDocument(transaction, playerId, document);
+        if (found)
+            document = rows[0][0].as<std::string>();
     });
-    return !written ? Lookup::Failed : found ? Lookup::Found : Lookup::Missing;
+    if (!answered)
+        return Lookup::Failed;
+    if (!found)
+        return Lookup::Missing;
+    // A save of the revision's text like any other: a trim that drops the revision meanwhile changes nothing.
+    return saveDocument(playerId, document) ? Lookup::Found : Lookup::Failed;
 }
 
 std::optional<double> PostgresStorage::recordDistance(std::int64_t playerId, int mode, double distance) {
@@ -336,7 +372,7 @@ std::optional<double> PostgresStorage::recordDistance(std::int64_t playerId, int
 
 std::optional<std::vector<LeaderboardEntry>> PostgresStorage::topDistances(int mode, int limit) {
     std::vector<LeaderboardEntry> entries;
-    const bool answered = read("read a leaderboard", [&](pqxx::transaction_base& transaction) {
+    const bool answered = single("read a leaderboard", [&](pqxx::transaction_base& transaction) {
         entries.clear();
         for (const auto& row : transaction.exec_prepared("top_distances", mode, limit))
             entries.push_back({row[0].as<std::string>(), row[1].as<double>()});
@@ -347,8 +383,8 @@ std::optional<std::vector<LeaderboardEntry>> PostgresStorage::topDistances(int m
 }
 
 bool PostgresStorage::isHealthy() {
-    return read("check the database",
-                [](pqxx::transaction_base& transaction) { transaction.exec_prepared1("health"); });
+    return single("check the database",
+                  [](pqxx::transaction_base& transaction) { transaction.exec_prepared1("health"); });
 }
 
 } // namespace rovix::server

@@ -11,9 +11,10 @@
 namespace rovix::server {
 
 // Storage in PostgreSQL, shared by any number of servers: every call is one transaction on a pooled
-// connection, committed with synchronous_commit on before it returns. Saves of one player are put in order
-// by a lock on the player's row, so two at once (from two servers, say) never mix. Nothing that matters is
-// kept in the process. The SQL keeps to plain tables, INSERT … ON CONFLICT and transactions.
+// connection, committed with synchronous_commit on before it returns; a save is a single statement. Saves
+// of one player are put in order by a lock on the player's game-data row, so two at once (from two servers,
+// say) never mix. Nothing that matters is kept in the process. The SQL keeps to plain tables,
+// INSERT … ON CONFLICT, data-modifying WITH and transactions.
 class PostgresStorage : public Storage {
 public:
     // Connections one server holds at most; requests beyond them wait for one to come back.
@@ -39,8 +40,10 @@ private:
     // Runs the work in one transaction and commits it; false after logging why when anything failed. A
     // pooled connection found broken before the commit was sent is replaced and the work run once more.
     bool transact(const char* what, const std::function<void(pqxx::transaction_base&)>& work);
-    // The same for a read of one statement, without a transaction of its own.
-    bool read(const char* what, const std::function<void(pqxx::transaction_base&)>& work);
+    // The same for work of one statement, which is its own transaction: one round trip. A broken
+    // connection is replaced and the statement run once more even when it may have been committed, so it
+    // must be one that can run twice: a read, or a save (storing the same text again keeps no revision).
+    bool single(const char* what, const std::function<void(pqxx::transaction_base&)>& work);
     template <class Transaction>
     bool run(const char* what, const std::function<void(pqxx::transaction_base&)>& work);
     std::unique_ptr<pqxx::connection> acquire();

@@ -1,9 +1,11 @@
 // Several servers over one PostgreSQL database, the schema's migration when they start together, and a
 // database that stops like a crash while saves are in flight.
 
+#include "Crypto.h"
 #include "ServerFixture.h"
 #include "Storage.h"
 
+#include <algorithm>
 #include <atomic>
 #include <set>
 #include <thread>
@@ -121,6 +123,79 @@ TEST_F(PostgresTest, DatabaseOfANewerSchemaIsRefused) {
     EXPECT_NE(server.error().find("newer server (schema 99)"), std::string::npos) << server.error();
 }
 
+// A database of version 2, before the history moved into 20 slots per player: the migration keeps each
+// player's newest 20 revisions with their ids, and the next save replaces the oldest of them.
+TEST_F(PostgresTest, MigrationKeepsTheNewestTwentyRevisionsOfAnOlderSchema) {
+    const std::string name = _database.substr(std::string("postgresql:///").size(), _database.find('?') - 14);
+    const std::string token(64, 'a');
+    std::string rows = "INSERT INTO players (id, device_hash, name, created_at) VALUES (1, 'a', 'P', 0),"
+                       " (2, 'b', 'Q', 0); INSERT INTO tokens VALUES ('" +
+                       sha256Hex(token) +
+                       "', 1, 0); INSERT INTO game_data VALUES (1, 'd24', 24), (2, 'e3', 3);"
+                       " INSERT INTO game_data_history (id, player_id, document, saved_at) VALUES";
+    // Revisions 1 to 23 are Ann's (d1 … d23), 24 and 25 another player's.
+    for (int id = 1; id <= 25; ++id) {
+        const std::string player = id <= 23 ? "1" : "2";
+        const std::string text = id <= 23 ? "d" + std::to_string(id) : "e" + std::to_string(id - 23);
+        rows += std::string(id > 1 ? ", (" : " (") + std::to_string(id) + ", " + player + ", '" + text +
+                "', " + std::to_string(id) + ")";
+    }
+    ASSERT_TRUE(_cluster->psql(name, R"sql(
+CREATE TABLE schema_version (id INTEGER PRIMARY KEY, version INTEGER NOT NULL);
+INSERT INTO schema_version VALUES (1, 2);
+CREATE TABLE players (id BIGSERIAL PRIMARY KEY, device_hash TEXT NOT NULL UNIQUE, name TEXT NOT NULL,
+    created_at BIGINT NOT NULL);
+CREATE TABLE tokens (token_hash TEXT PRIMARY KEY, player_id BIGINT NOT NULL REFERENCES players(id),
+    created_at BIGINT NOT NULL);
+CREATE INDEX tokens_by_player ON tokens(player_id);
+CREATE TABLE game_data (player_id BIGINT PRIMARY KEY REFERENCES players(id), document TEXT NOT NULL,
+    updated_at BIGINT NOT NULL);
+CREATE TABLE best_distances (player_id BIGINT NOT NULL REFERENCES players(id), mode INTEGER NOT NULL,
+    distance DOUBLE PRECISION NOT NULL, updated_at BIGINT NOT NULL, PRIMARY KEY (player_id, mode));
+CREATE INDEX best_by_mode ON best_distances(mode, distance DESC, updated_at);
+CREATE TABLE game_data_history (id BIGSERIAL PRIMARY KEY, player_id BIGINT NOT NULL REFERENCES players(id),
+    document TEXT NOT NULL, saved_at BIGINT NOT NULL);
+CREATE INDEX history_by_player ON game_data_history(player_id, id);
+SELECT setval('players_id_seq', 2); SELECT setval('game_data_history_id_seq', 25);
+)sql" + rows));
+    const auto server = startServer();
+    const auto migrated = logLines();
+    EXPECT_NE(std::find(migrated.begin(), migrated.end(), "storage: schema brought from version 2 to 3"),
+              migrated.end());
+    const SignedIn ann{"1", "P", token};
+    const auto revisions = [&] {
+        auto answer = client(*server).Get("/api/history", {{"Authorization", "Bearer " + token}});
+        EXPECT_TRUE(answer && answer->status == 200);
+        std::vector<std::pair<std::string, std::string>> listed;
+        if (!answer || answer->status != 200)
+            return listed;
+        const auto json = nlohmann::json::parse(answer->body);
+        for (const auto& revision : json.at("revisions"))
+            listed.emplace_back(revision.at("revision"), revision.at("document"));
+        return listed;
+    };
+    std::vector<std::pair<std::string, std::string>> expected;
+    for (int id = 23; id >= 4; --id)
+        expected.emplace_back(std::to_string(id), "d" + std::to_string(id));
+    EXPECT_EQ(revisions(), expected);
+
+    const std::string document = gameDocument(5, 0, "1", "P");
+    ASSERT_EQ(save(*server, ann, document), "0");
+    const auto after = revisions();
+    ASSERT_EQ(after.size(), 20u);
+    EXPECT_GT(std::stoll(after.front().first), 25);
+    EXPECT_EQ(after.front().second, "d24");
+    expected.pop_back();
+    EXPECT_EQ(std::vector(after.begin() + 1, after.end()), expected);
+
+    auto restored = client(*server).Post("/api/restore", {{"Authorization", "Bearer " + token}},
+                                         R"({"revision": "10"})", "application/json");
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->status, 200) << restored->body;
+    EXPECT_EQ(load(*server, ann, token), "d10");
+    EXPECT_EQ(revisions().front().second, document);
+}
+
 TEST_F(PostgresTest, TwoServersShareEveryPlayerTokenAndLeaderboard) {
     const auto first = startServer();
     const auto second = startServer();
@@ -191,6 +266,45 @@ TEST_F(PostgresTest, ConcurrentSavesOfOnePlayerThroughTwoServersNeverMix) {
         EXPECT_TRUE(kept.insert(document).second) << "a replaced document was kept twice";
     }
     EXPECT_EQ(kept.size(), static_cast<std::size_t>(Storage::kHistoryLength));
+}
+
+// A new player's first saves arrive through both servers at once: only one of them finds no document to
+// replace, and every other keeps the one it replaced, so each document sent is either current or listed.
+TEST_F(PostgresTest, FirstSavesOfANewPlayerAtOnceEachKeepTheDocumentTheyReplaced) {
+    constexpr int kWriters = 16;
+    constexpr int kSavesEach = 1;
+    static_assert(kWriters * kSavesEach <= Storage::kHistoryLength);
+    const auto first = startServer();
+    const auto second = startServer();
+    const SignedIn ann = signIn(*first, "device-shared-00000004");
+    std::atomic<int> ready{0};
+    std::atomic<int> failed{0};
+    std::vector<std::thread> writers;
+    for (int writer = 0; writer < kWriters; ++writer) {
+        writers.emplace_back([&, writer] {
+            const Server& server = writer % 2 ? *second : *first;
+            ++ready;
+            while (ready < kWriters)
+                std::this_thread::yield();
+            for (int i = 0; i < kSavesEach; ++i)
+                failed += save(server, ann, gameDocument(1 + writer, i, ann.playerId, "P")) != "0";
+        });
+    }
+    for (auto& writer : writers)
+        writer.join();
+    EXPECT_EQ(failed, 0);
+
+    std::multiset<std::string> seen{load(*first, ann, ann.token)};
+    auto answer = client(*second).Get("/api/history", {{"Authorization", "Bearer " + ann.token}});
+    ASSERT_TRUE(answer && answer->status == 200);
+    const auto listed = nlohmann::json::parse(answer->body);
+    for (const auto& revision : listed.at("revisions"))
+        seen.insert(revision.at("document").get<std::string>());
+    std::multiset<std::string> sent;
+    for (int writer = 0; writer < kWriters; ++writer)
+        for (int i = 0; i < kSavesEach; ++i)
+            sent.insert(gameDocument(1 + writer, i, ann.playerId, "P"));
+    EXPECT_EQ(seen, sent);
 }
 
 // The database stops as in a crash while saves are in flight: once it is back, every answered save is there,
