@@ -1,9 +1,14 @@
 -- wrk script: each request saves a game-data document for the next player of players.lua, with the player's
 -- token; every answer is checked for result 0.
+--
+-- The players are shared out among the threads of every wrk of a run (args: this wrk's number from 0, how
+-- many run at once, threads each), so that, as in the game, a player's saves come one after another rather
+-- than from several places at once.
 
 dofile("players.lua")
 
 local counter = 0
+local mine = {}
 failures = 0 -- global: done() reads it from each thread
 local threads = {}
 
@@ -26,11 +31,27 @@ end
 
 function setup(thread)
     threads[#threads + 1] = thread
+    thread:set("slot", #threads - 1)
+end
+
+function init(args)
+    local run = tonumber(args[1] or "0")
+    local runs = tonumber(args[2] or "1")
+    local each = tonumber(args[3] or "1")
+    local slice = run * each + (slot or 0)
+    for index, player in ipairs(players) do
+        if (index - 1) % (runs * each) == slice then
+            mine[#mine + 1] = player
+        end
+    end
+    if #mine == 0 then
+        mine = players
+    end
 end
 
 function request()
     counter = counter + 1
-    local player = players[(counter % #players) + 1]
+    local player = mine[(counter % #mine) + 1]
     local body = "playerId=" .. player.id .. "&playerName=Bench&msgId=saveGameData&sendData=" ..
                  encode(document(player, counter)) .. "&bTest=false"
     return wrk.format("POST", nil, {

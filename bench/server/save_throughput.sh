@@ -79,8 +79,11 @@ sign_in_players() {
 }
 
 # wrk with $2 connections against URL $1, from folder $3 (which holds players.lua); its report in $3/wrk.txt.
+# It is run $5 of $4 at once: each of their threads saves for players of its own.
+WRK_THREADS=4
 run_wrk() {
-    (cd "$3" && wrk -t4 -c"$2" -d"${DURATION}s" --latency -s "$HERE/save.lua" "$1/request.php" >"$3/wrk.txt")
+    (cd "$3" && wrk -t$WRK_THREADS -c"$2" -d"${DURATION}s" --latency -s "$HERE/save.lua" "$1/request.php" \
+        -- "$5" "$4" $WRK_THREADS >"$3/wrk.txt")
 }
 
 # Rate, p99 in ms and failed saves of one wrk report.
@@ -150,7 +153,7 @@ measure() {
         n=$((n + 1))
         mkdir -p "$WORK/run/$n"
         cp "$WORK/run/players.lua" "$WORK/run/$n/"
-        run_wrk "$url" $((CONNECTIONS / servers)) "$WORK/run/$n" &
+        run_wrk "$url" $((CONNECTIONS / servers)) "$WORK/run/$n" "$servers" $((n - 1)) &
         wrk_pids="${wrk_pids:-} $!"
     done
     wait_for_wrk=$n
