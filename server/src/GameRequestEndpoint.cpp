@@ -6,6 +6,8 @@
 #include "RequestLog.h"
 #include "TextRules.h"
 
+#include <charconv>
+
 namespace rovix::server {
 
 namespace {
@@ -17,6 +19,12 @@ const char* const kSaveMessage = "saveGameData";
 void send(httplib::Response& response, const std::string& envelope) {
     response.status = 200;
     response.set_content(envelope, "text/plain");
+}
+
+// A player id as the server writes it (decimal, no sign, no leading zero); false for any other text.
+bool parsePlayerId(const std::string& text, std::int64_t& id) {
+    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), id);
+    return failure == std::errc() && end == text.data() + text.size() && std::to_string(id) == text;
 }
 
 } // namespace
@@ -66,6 +74,10 @@ GameRequestEndpoint::Answer GameRequestEndpoint::answer(const httplib::Request& 
     if (msgId != kLoadMessage && msgId != kSaveMessage)
         return {ResultCode::UnknownMessage, "unknown message id"};
 
+    if (msgId == kSaveMessage) {
+        if (auto saved = saveAtOnce(request, form))
+            return *saved;
+    }
     Player player;
     if (auto refusal = refuseUnauthorized(request, form, player))
         return *refusal;
@@ -102,6 +114,26 @@ GameRequestEndpoint::Answer GameRequestEndpoint::loadGameData(const Player& play
         break;
     }
     return {ResultCode::StorageFailure, "storage failure"};
+}
+
+std::optional<GameRequestEndpoint::Answer> GameRequestEndpoint::saveAtOnce(const httplib::Request& request,
+                                                                           const UrlEncodedForm& form) {
+    std::string reason;
+    const auto tokenHash = PlayerAuthorizer::tokenHash(request, reason);
+    const std::string& document = form.value("sendData");
+    std::int64_t playerId = 0;
+    if (!tokenHash || !parsePlayerId(form.value("playerId"), playerId) ||
+        !GameDocumentValidator::problem(document).empty())
+        return std::nullopt;
+    switch (_storage.saveDocumentOfToken(*tokenHash, playerId, document)) {
+    case Lookup::Found:
+        return Answer{ResultCode::Ok, "saved"};
+    case Lookup::Failed:
+        return Answer{ResultCode::StorageFailure, "storage failure"};
+    case Lookup::Missing:
+        break;
+    }
+    return std::nullopt;
 }
 
 GameRequestEndpoint::Answer GameRequestEndpoint::saveGameData(const Player& player,

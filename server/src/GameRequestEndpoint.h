@@ -32,6 +32,10 @@ private:
     Answer answer(const httplib::Request& request, const UrlEncodedForm& form);
     Answer loadGameData(const Player& player);
     Answer saveGameData(const Player& player, const std::string& document);
+    // The usual save, a valid document with a well-formed token, checked and stored in one storage call
+    // (one round trip to PostgreSQL). Nothing when the request is to take the full path instead, whose
+    // checks name what a refusal is for: the token, the player or the document.
+    std::optional<Answer> saveAtOnce(const httplib::Request& request, const UrlEncodedForm& form);
     // The player the request's token belongs to, who must be the one the form names; an Answer when not.
     std::optional<Answer> refuseUnauthorized(const httplib::Request& request, const UrlEncodedForm& form,
                                              Player& player) const;

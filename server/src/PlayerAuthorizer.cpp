@@ -5,20 +5,27 @@
 
 namespace rovix::server {
 
-Lookup PlayerAuthorizer::authorize(const httplib::Request& request, Player& player,
-                                   std::string& reason) const {
+std::optional<std::string> PlayerAuthorizer::tokenHash(const httplib::Request& request, std::string& reason) {
     const std::size_t headers = request.get_header_value_count("Authorization");
     if (headers == 0) {
         reason = "sign-in required";
-        return Lookup::Missing;
+        return std::nullopt;
     }
     const std::string token =
         headers == 1 ? BearerToken::fromHeader(request.get_header_value("Authorization")) : "";
     if (token.empty()) {
         reason = "malformed authorization";
-        return Lookup::Missing;
+        return std::nullopt;
     }
-    const Lookup found = _storage.playerOfToken(sha256Hex(token), player);
+    return sha256Hex(token);
+}
+
+Lookup PlayerAuthorizer::authorize(const httplib::Request& request, Player& player,
+                                   std::string& reason) const {
+    const auto hash = tokenHash(request, reason);
+    if (!hash)
+        return Lookup::Missing;
+    const Lookup found = _storage.playerOfToken(*hash, player);
     if (found == Lookup::Missing)
         reason = "unknown or retired token";
     else if (found == Lookup::Failed)

@@ -3,6 +3,7 @@
 #include "Storage.h"
 
 #include <httplib.h>
+#include <optional>
 #include <string>
 
 namespace rovix::server {
@@ -15,6 +16,9 @@ public:
     // Found: player is the token's owner. Missing: no token, a malformed one or an unknown one (reason says
     // which). Failed: the lookup itself failed.
     Lookup authorize(const httplib::Request& request, Player& player, std::string& reason) const;
+    // The hash under which the request's token is stored, read without asking the storage; nothing, with
+    // the reason, when the request has no token or a malformed one.
+    static std::optional<std::string> tokenHash(const httplib::Request& request, std::string& reason);
 
 private:
     Storage& _storage;

@@ -72,9 +72,39 @@ UPDATE game_data SET kept_count = (SELECT count(*) FROM game_data_history
 static_assert(Storage::kHistoryLength == 20, "migration 3 lays out 20 history slots per player");
 constexpr int kSchemaVersion = static_cast<int>(std::size(kMigrations));
 
+// A save in one statement, so in one round trip and its own transaction. The subquery locks the player's
+// game-data row and reads its latest committed version (FOR UPDATE waits for a save in progress and then
+// sees its result), so saves of one player take turns and each keeps exactly the document it replaced, in
+// the slot after the one kept before. A player's first save inserts the row; when a first save through
+// another connection got there first, nothing is stored: the caller runs the statement again, which then
+// finds the row. Nothing at all happens unless `owner`, a query, has a row: it is where a save checks its
+// token. Answers whether the owner was found and whether a document was stored.
+std::string saveStatement(const char* owner) {
+    return std::string("WITH owner AS (") + owner +
+           "),"
+           " replaced AS ("
+           "  UPDATE game_data SET document = $2, updated_at = $3, kept_count = previous.kept_count"
+           "   + CASE WHEN previous.document <> $2 THEN 1 ELSE 0 END"
+           "  FROM (SELECT player_id, document, updated_at, kept_count FROM game_data"
+           "   WHERE player_id = $1 AND EXISTS (SELECT 1 FROM owner) FOR UPDATE) AS previous"
+           "  WHERE game_data.player_id = previous.player_id"
+           "  RETURNING previous.document, previous.updated_at, previous.kept_count),"
+           " first_save AS ("
+           "  INSERT INTO game_data (player_id, document, updated_at) SELECT $1, $2, $3"
+           "  WHERE EXISTS (SELECT 1 FROM owner) AND NOT EXISTS (SELECT 1 FROM replaced)"
+           "  ON CONFLICT (player_id) DO NOTHING RETURNING player_id),"
+           " kept AS ("
+           "  INSERT INTO game_data_history (player_id, slot, document, saved_at)"
+           "  SELECT $1, kept_count % $4, document, updated_at FROM replaced WHERE document <> $2"
+           "  ON CONFLICT (player_id, slot) DO UPDATE"
+           "  SET id = excluded.id, document = excluded.document, saved_at = excluded.saved_at)"
+           " SELECT EXISTS (SELECT 1 FROM owner),"
+           " (SELECT count(*) FROM replaced) + (SELECT count(*) FROM first_save) = 1";
+}
+
 const struct {
     const char* name;
-    const char* sql;
+    std::string sql;
 } kStatements[] = {
     {"sign_in", "INSERT INTO players (device_hash, name, created_at) VALUES ($1, $2, $3)"
                 " ON CONFLICT (device_hash) DO UPDATE SET name = excluded.name RETURNING id"},
@@ -84,30 +114,10 @@ const struct {
      "SELECT players.id, players.name FROM tokens JOIN players ON players.id = tokens.player_id"
      " WHERE tokens.token_hash = $1"},
     {"load_document", "SELECT document FROM game_data WHERE player_id = $1"},
-    // A save in one statement, so in one round trip and its own transaction. The subquery locks the
-    // player's game-data row and reads its latest committed version (FOR UPDATE waits for a save in
-    // progress and then sees its result), so saves of one player take turns and each keeps exactly the
-    // document it replaced, in the slot after the one kept before. A player's first save inserts the row;
-    // when a first save through another connection got there first, nothing is stored and the answer is 0:
-    // the caller runs the statement again, which then finds the row.
-    {"save_document",
-     "WITH replaced AS ("
-     "  UPDATE game_data SET document = $2, updated_at = $3, kept_count = previous.kept_count"
-     "   + CASE WHEN previous.document <> $2 THEN 1 ELSE 0 END"
-     "  FROM (SELECT player_id, document, updated_at, kept_count FROM game_data WHERE player_id = $1"
-     "   FOR UPDATE) AS previous"
-     "  WHERE game_data.player_id = previous.player_id"
-     "  RETURNING previous.document, previous.updated_at, previous.kept_count),"
-     " first_save AS ("
-     "  INSERT INTO game_data (player_id, document, updated_at)"
-     "  SELECT $1, $2, $3 WHERE NOT EXISTS (SELECT 1 FROM replaced)"
-     "  ON CONFLICT (player_id) DO NOTHING RETURNING player_id),"
-     " kept AS ("
-     "  INSERT INTO game_data_history (player_id, slot, document, saved_at)"
-     "  SELECT $1, kept_count % $4, document, updated_at FROM replaced WHERE document <> $2"
-     "  ON CONFLICT (player_id, slot) DO UPDATE"
-     "  SET id = excluded.id, document = excluded.document, saved_at = excluded.saved_at)"
-     " SELECT (SELECT count(*) FROM replaced) + (SELECT count(*) FROM first_save)"},
+    {"save_document", saveStatement("SELECT 1")},
+    // The token is checked in the statement that stores: a token retired a moment before is refused.
+    {"save_document_of_token",
+     saveStatement("SELECT 1 FROM tokens WHERE token_hash = $5 AND player_id = $1")},
     {"history", "SELECT id, saved_at, document FROM game_data_history WHERE player_id = $1 ORDER BY id DESC"},
     {"revision", "SELECT document FROM game_data_history WHERE player_id = $2 AND id = $1"},
     {"record_distance", "INSERT INTO best_distances (player_id, mode, distance, updated_at)"
@@ -312,22 +322,38 @@ Lookup PostgresStorage::loadDocument(std::int64_t playerId, std::string& documen
 }
 
 bool PostgresStorage::saveDocument(std::int64_t playerId, const std::string& document) {
+    return store("save_document", playerId, document, nullptr) == Lookup::Found;
+}
+
+Lookup PostgresStorage::saveDocumentOfToken(const std::string& tokenHash, std::int64_t playerId,
+                                            const std::string& document) {
+    return store("save_document_of_token", playerId, document, &tokenHash);
+}
+
+Lookup PostgresStorage::store(const char* statementName, std::int64_t playerId, const std::string& document,
+                              const std::string* tokenHash) {
     // Run again only when a first save of the player through another connection won the insert.
     for (int attempt = 1; attempt <= 2; ++attempt) {
-        std::int64_t stored = 0;
+        bool owned = false;
+        bool stored = false;
         const bool answered = single("save game data", [&](pqxx::transaction_base& statement) {
-            stored =
-                statement
-                    .exec_prepared1("save_document", playerId, document, now(), Storage::kHistoryLength)[0]
-                    .as<std::int64_t>();
+            const pqxx::row row = tokenHash
+                                      ? statement.exec_prepared1(statementName, playerId, document, now(),
+                                                                 Storage::kHistoryLength, *tokenHash)
+                                      : statement.exec_prepared1(statementName, playerId, document, now(),
+                                                                 Storage::kHistoryLength);
+            owned = row[0].as<bool>();
+            stored = row[1].as<bool>();
         });
         if (!answered)
-            return false;
-        if (stored == 1)
-            return true;
+            return Lookup::Failed;
+        if (!owned)
+            return Lookup::Missing;
+        if (stored)
+            return Lookup::Found;
     }
     logFailure("save game data", "the player's document could be neither replaced nor inserted");
-    return false;
+    return Lookup::Failed;
 }
 
 std::optional<std::vector<Revision>> PostgresStorage::history(std::int64_t playerId) {

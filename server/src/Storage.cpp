@@ -13,6 +13,17 @@ std::unique_ptr<Storage> Storage::open(const std::string& database, Logger logge
     return SqliteStorage::open(database, std::move(logger), error);
 }
 
+Lookup Storage::saveDocumentOfToken(const std::string& tokenHash, std::int64_t playerId,
+                                    const std::string& document) {
+    Player owner;
+    const Lookup found = playerOfToken(tokenHash, owner);
+    if (found != Lookup::Found)
+        return found;
+    if (owner.id != playerId)
+        return Lookup::Missing;
+    return saveDocument(playerId, document) ? Lookup::Found : Lookup::Failed;
+}
+
 bool Storage::isPostgresUri(const std::string& database) {
     return database.rfind("postgresql://", 0) == 0 || database.rfind("postgres://", 0) == 0;
 }

@@ -57,6 +57,11 @@ public:
     virtual Lookup loadDocument(std::int64_t playerId, std::string& document) = 0;
     // Replaces the player's document; the one it replaces joins the history unless it is the same text.
     virtual bool saveDocument(std::int64_t playerId, const std::string& document) = 0;
+    // The same, only when tokenHash is the token of that very player: Missing, with nothing stored, when it
+    // is unknown, retired or another player's. A backend may check and store in one step; this one looks the
+    // token up first.
+    virtual Lookup saveDocumentOfToken(const std::string& tokenHash, std::int64_t playerId,
+                                       const std::string& document);
 
     // The player's kept revisions, newest first.
     virtual std::optional<std::vector<Revision>> history(std::int64_t playerId) = 0;
