@@ -7,9 +7,11 @@
 #endif
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <vector>
 
 namespace engine {
@@ -36,8 +38,46 @@ SDL_Surface* copyAsArgb(const SDL_Surface* surface) {
     return copy;
 }
 
+bool hasPngSignature(const std::string& path) {
+    png_byte signature[8] = {};
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    const size_t read = std::fread(signature, 1, sizeof signature, file);
+    std::fclose(file);
+    return read == sizeof signature && png_sig_cmp(signature, 0, sizeof signature) == 0;
+}
+
+// A PNG file read by libpng straight into the texture's own pixel format: no second full copy of the
+// pixels, which matters for memory when the sheets are decoded side by side. nullptr and one log line
+// when it cannot be read.
+SDL_Surface* decodePng(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    SDL_Surface* surface = nullptr;
+    if (png_image_begin_read_from_file(&image, path.c_str())) {
+        // SDL's ARGB8888 is one 32-bit word a pixel: bytes B, G, R, A in memory on a little-endian machine.
+        image.format = SDL_BYTEORDER == SDL_LIL_ENDIAN ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+        surface = SDL_CreateRGBSurfaceWithFormat(
+            0, static_cast<int>(image.width), static_cast<int>(image.height), 32, SDL_PIXELFORMAT_ARGB8888);
+        if (surface && !png_image_finish_read(&image, nullptr, surface->pixels, surface->pitch, nullptr)) {
+            SDL_FreeSurface(surface);
+            surface = nullptr;
+        }
+    }
+    if (!surface) {
+        log("image %s: %s", path.c_str(), image.message[0] ? image.message : SDL_GetError());
+        png_image_free(&image);
+        return nullptr;
+    }
+    SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND);
+    return surface;
+}
+
 // Safe on any thread. 32-bit pixels the caller owns, or nullptr and one log line.
 SDL_Surface* decodeImageFile(const std::string& path) {
+    if (hasPngSignature(path))
+        return decodePng(path);
     SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) {
         log("image %s: %s", path.c_str(), IMG_GetError());

@@ -142,8 +142,8 @@ TEST_P(PopupTextsFit, InTheWindowAndOnTheCards) {
 
 INSTANTIATE_TEST_SUITE_P(LongestLanguages, PopupTextsFit,
                          ::testing::Values("en", "de", "fi", "ru", "el-GR", "hi-IN", "th"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             std::string name = info.param;
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                             std::string name = param.param;
                              for (char& c : name)
                                  if (c == '-')
                                      c = '_';
