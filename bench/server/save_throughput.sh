@@ -186,6 +186,9 @@ measure() {
 }
 
 # A private PostgreSQL on a Unix socket in $WORK/pg, run as the postgres user when this runs as root.
+# fsync and synchronous_commit stay on. wal_init_zero=off: a cluster made for the run has no old log
+# segments to reuse, as a database that has been running has, so it would create and zero-fill a 16 MB
+# segment every second or so inside some commit; off, it only sets the new file's size (still synced).
 start_postgres() {
     for bin in /usr/lib/postgresql/*/bin; do
         [ -x "$bin/pg_ctl" ] && PG_BIN=$bin
@@ -199,7 +202,7 @@ start_postgres() {
     fi
     $AS_POSTGRES "$PG_BIN/initdb" -D "$WORK/pg/data" -U rovix -A trust -E UTF8 --locale=C >"$WORK/pg.log" 2>&1 &&
         $AS_POSTGRES "$PG_BIN/pg_ctl" -D "$WORK/pg/data" -w -l "$WORK/pg/server.log" \
-            -o "-k $WORK/pg -c listen_addresses='' -c max_connections=200 -c shared_buffers=256MB" start \
+            -o "-k $WORK/pg -c listen_addresses='' -c max_connections=200 -c shared_buffers=256MB -c wal_init_zero=off" start \
             >>"$WORK/pg.log" 2>&1
 }
 
