@@ -73,30 +73,46 @@ void keepTheDataDirectoryInMemory() {
         setenv("TMPDIR", "/dev/shm", 1);
 }
 
+// A signed-in player on the title with the autoplay pressing the watch keys before every frame, as the
+// headless session calls it.
+class AutoplayedGame {
+public:
+    explicit AutoplayedGame(const char* player) {
+        harness.launchToTitle();
+        harness.signIn(player);
+    }
+    void step() {
+        _autoplay.beforeFrame(_frame++);
+        harness.step();
+    }
+    long frames() const { return _frame; }
+    // The autoplay starts the run from the title; the battery pays for it once the save is confirmed.
+    UI_PlayScreen* waitForRun() {
+        while (!g_gameScene->getUiWatch()->getUiPlayScreen() && harness.seconds() < 30)
+            step();
+        return g_gameScene->getUiWatch()->getUiPlayScreen();
+    }
+
+    GameHarness harness;
+
+private:
+    InputRouter _input{harness.app(), {}};
+    Autoplay _autoplay{_input};
+    long _frame = 0;
+};
+
 } // namespace
 
 TEST(RunSoak, ANewPlayerDrivesFromLevelOneTo490KmWithTheAutoplay) {
     keepTheDataDirectoryInMemory();
     const auto wallStart = std::chrono::steady_clock::now();
-    GameHarness harness;
-    harness.launchToTitle();
-    harness.signIn("Soak");
-    InputRouter input(harness.app(), {});
-    Autoplay autoplay(input);
+    AutoplayedGame game("Soak");
+    GameHarness& harness = game.harness;
     const int mode = g_option->getMode();
     ASSERT_EQ(g_user->getLevel(mode), 1);
-
-    long frame = 0;
-    auto step = [&] {
-        autoplay.beforeFrame(frame++);
-        harness.step();
-    };
-    // The autoplay starts the run from the title; the battery pays for it once the save is confirmed.
-    while (!g_gameScene->getUiWatch()->getUiPlayScreen()) {
-        ASSERT_LT(harness.seconds(), 30) << "no run started";
-        step();
-    }
-    UI_PlayScreen* play = g_gameScene->getUiWatch()->getUiPlayScreen();
+    auto step = [&] { game.step(); };
+    UI_PlayScreen* play = game.waitForRun();
+    ASSERT_NE(play, nullptr) << "no run started";
     const double runStart = harness.seconds();
     const int clicksBefore = clicks(harness);
 
@@ -168,7 +184,8 @@ TEST(RunSoak, ANewPlayerDrivesFromLevelOneTo490KmWithTheAutoplay) {
 
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
     std::printf("soak: %.0f simulated s (%.1f km, level %ld, %ld frames) in %.1f wall s\n", harness.seconds(),
-                static_cast<double>(g_config->getDistance()), g_user->getLevel(mode), frame, wall.count());
+                static_cast<double>(g_config->getDistance()), g_user->getLevel(mode), game.frames(),
+                wall.count());
 }
 
 // Hard mode lets crazy cars change lanes down to the row above the player's; the autoplay still reads the
@@ -177,28 +194,16 @@ TEST(RunSoak, InHardModeTheAutoplayDrivesHalfAnHourAtTopSpeedWithoutACrash) {
     keepTheDataDirectoryInMemory();
     constexpr double kMinutes = 30;
     const auto wallStart = std::chrono::steady_clock::now();
-    GameHarness harness;
-    harness.launchToTitle();
-    harness.signIn("Hard");
+    AutoplayedGame game("Hard");
+    GameHarness& harness = game.harness;
     g_option->setMode(2);
     g_option->setConfig();
     ASSERT_TRUE(g_config->isLaneChange());
-    InputRouter input(harness.app(), {});
-    Autoplay autoplay(input);
-
-    long frame = 0;
-    auto step = [&] {
-        autoplay.beforeFrame(frame++);
-        harness.step();
-    };
-    while (!g_gameScene->getUiWatch()->getUiPlayScreen()) {
-        ASSERT_LT(harness.seconds(), 30) << "no run started";
-        step();
-    }
-    UI_PlayScreen* play = g_gameScene->getUiWatch()->getUiPlayScreen();
+    UI_PlayScreen* play = game.waitForRun();
+    ASSERT_NE(play, nullptr) << "no run started";
     const double topSpeedFrom = harness.seconds() + UI_PlayScreen::kStartSeconds + 30;
     while (harness.seconds() < topSpeedFrom + kMinutes * 60) {
-        step();
+        game.step();
         ASSERT_EQ(g_gameScene->getUiStatus(), UI_STATUS_PLAY)
             << "crashed after " << harness.seconds() << " s at " << g_config->getDistance() << " km";
         ASSERT_EQ(g_gameScene->getUiWatch()->getUiPlayScreen(), play);
