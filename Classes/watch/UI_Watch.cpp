@@ -1,5 +1,7 @@
 #include "watch/UI_Watch.h"
 
+#include "run/UI_SideLine.h"
+
 #include "app/GameApp.h"
 #include "data/BaseData.h"
 #include "data/BaseDataInappInfo.h"
@@ -82,6 +84,12 @@ void UI_Watch::changeWatchFace() {
     addChild(_bodyLayer);
     _watchScale = isWideScreen(win.width, win.height) ? win.height / 1280 : win.width / 1920;
     const int skinSlot = chooseSkinSlot();
+    // The body's large pictures and those of the title that opens on it, decoded side by side.
+    TextureCache::getInstance()->addImages(
+        {std::string("BigImage/BaseBG") + "/" + "bg_big.jpg",
+         std::string("BigImage/Watchface") + "/" + "broken.png", bodyPicturePath(skinSlot, "left"),
+         bodyPicturePath(skinSlot, "middle"), bodyPicturePath(skinSlot, "right"),
+         UI_SideLine::framePath(1, 0), UI_SideLine::framePath(1, 1)});
 
     _bodyFrame = Sprite::createWithSpriteFrameName("dot.png");
     _bodyFrame->setName("watchBodyFrame");

@@ -41,10 +41,8 @@ void TextureCache::addImages(const std::vector<std::string>& paths) {
     std::vector<std::string> toDecode;
     for (const std::string& path : paths) {
         const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
-        if (fullPath.empty()) {
-            log("image %s: not found", path.c_str());
+        if (fullPath.empty())
             continue;
-        }
         const bool seen = _textures.count(fullPath) > 0 ||
                           std::find(toDecode.begin(), toDecode.end(), fullPath) != toDecode.end();
         if (!seen)

@@ -103,7 +103,7 @@ TEST_F(TextureCacheTest, SeveralImagesAtOnceAreCachedOnceEachAndTheBadOnesLeftOu
     cache()->addImages(
         {"Pictures/a.png", "Pictures/b.png", "c.png", "missing.png", "broken.png", _dir + "/Pictures/a.png"});
     const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << "only the unreadable one: " << log;
     EXPECT_EQ(cache()->getTextureCount(), 3u);
     EXPECT_EQ(cache()->addImage("c.png"), earlier) << "a cached image is not loaded again";
     Texture2D* a = cache()->getTextureForKey("Pictures/a.png");

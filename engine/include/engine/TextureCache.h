@@ -20,8 +20,8 @@ public:
     // use. nullptr and one log line when the file is missing or cannot be read.
     Texture2D* addImage(const std::string& path);
     // Loads several image files at once, decoding them side by side on worker threads, so that the
-    // addImage calls that follow find them cached. Files already cached are skipped; a missing or
-    // unreadable file is logged and left out.
+    // addImage calls that follow find them cached. Files already cached or missing are skipped (addImage
+    // reports a missing one when it is asked for it); an unreadable one is logged and left out.
     void addImages(const std::vector<std::string>& paths);
     // A cached texture by its key (the full path) or by a name that resolves to it; nullptr otherwise.
     Texture2D* getTextureForKey(const std::string& key) const;
