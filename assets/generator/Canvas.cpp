@@ -1,5 +1,7 @@
 #include "Canvas.h"
 
+#include "PngWriter.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -64,9 +66,10 @@ Canvas Canvas::mirrored() const {
 
 bool Canvas::writePng(const std::string& path) const {
     cairo_surface_flush(_surface);
-    const cairo_status_t status = cairo_surface_write_to_png(_surface, path.c_str());
-    if (status != CAIRO_STATUS_SUCCESS) {
-        std::fprintf(stderr, "assetgen: cannot write %s: %s\n", path.c_str(), cairo_status_to_string(status));
+    std::string error;
+    if (!assetgen::writePng(path, cairo_image_surface_get_data(_surface),
+                            cairo_image_surface_get_stride(_surface), _width, _height, error)) {
+        std::fprintf(stderr, "assetgen: cannot write %s: %s\n", path.c_str(), error.c_str());
         return false;
     }
     return true;

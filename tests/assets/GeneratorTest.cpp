@@ -2,6 +2,7 @@
 // and the program as the build runs it: it stops loudly on a picture that does not fit or a missing
 // key, and the same sources give the same bytes.
 #include "Artwork.h"
+#include "Canvas.h"
 #include "GenError.h"
 #include "PlistWriter.h"
 #include "RequiredNames.h"
@@ -102,6 +103,57 @@ TEST(PlistWriter, WritesAFormat2SheetThatAPlistReaderTakes) {
     EXPECT_EQ(r.y, 2);
     EXPECT_EQ(r.w, 10);
     EXPECT_EQ(r.h, 20);
+    fs::remove_all(dir);
+}
+
+// Every alpha level over a few colours, as premultiplied pixels.
+assetgen::Canvas translucentRamp() {
+    assetgen::Canvas canvas(256, 4);
+    const double colours[4][3] = {{1, 1, 1}, {0.09, 0.11, 0.1}, {0.9, 0.2, 0.4}, {0, 0, 0}};
+    for (int row = 0; row < 4; ++row)
+        for (int alpha = 0; alpha < 256; ++alpha) {
+            cairo_set_source_rgba(canvas.cr(), colours[row][0], colours[row][1], colours[row][2],
+                                  alpha / 255.0);
+            cairo_rectangle(canvas.cr(), alpha, row, 1, 1);
+            cairo_fill(canvas.cr());
+        }
+    return canvas;
+}
+
+// The pixels Cairo reads back from a PNG file, row by row.
+std::string pixelsOf(const fs::path& path) {
+    cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
+    EXPECT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS) << path;
+    const int stride = cairo_image_surface_get_stride(image);
+    const auto* data = reinterpret_cast<const char*>(cairo_image_surface_get_data(image));
+    std::string pixels = data ? std::string(data, stride * cairo_image_surface_get_height(image)) : "";
+    cairo_surface_destroy(image);
+    return pixels;
+}
+
+// The colour type in the header: 2 is RGB, 6 is RGBA.
+int colourTypeOf(const fs::path& path) {
+    return static_cast<unsigned char>(slurp(path).at(25));
+}
+
+TEST(PngWriter, KeepsThePixelsCairosOwnWriterKeepsAndDropsAlphaOnlyWhenOpaque) {
+    const fs::path dir = makeTempDir("rovix-png");
+    assetgen::Canvas opaque(8, 8);
+    cairo_set_source_rgb(opaque.cr(), 0.2, 0.6, 0.3);
+    cairo_paint(opaque.cr());
+    const std::pair<const char*, const assetgen::Canvas*> cases[] = {{"ramp", nullptr}, {"opaque", &opaque}};
+    const assetgen::Canvas ramp = translucentRamp();
+    for (const auto& [name, given] : cases) {
+        SCOPED_TRACE(name);
+        const assetgen::Canvas& canvas = given ? *given : ramp;
+        const fs::path ours = dir / (std::string(name) + ".png");
+        const fs::path cairos = dir / (std::string(name) + "-cairo.png");
+        ASSERT_TRUE(canvas.writePng(ours.string()));
+        ASSERT_EQ(cairo_surface_write_to_png(canvas.surface(), cairos.c_str()), CAIRO_STATUS_SUCCESS);
+        EXPECT_EQ(pixelsOf(ours), pixelsOf(cairos));
+        EXPECT_EQ(colourTypeOf(ours), given ? 2 : 6);
+    }
+    EXPECT_FALSE(ramp.writePng((dir / "missing-folder/ramp.png").string()));
     fs::remove_all(dir);
 }
 
