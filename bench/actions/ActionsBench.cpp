@@ -3,6 +3,7 @@
 #include "engine/ActionInterval.h"
 #include "engine/ActionManager.h"
 #include "engine/Director.h"
+#include "engine/FrameStep.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 
@@ -41,7 +42,7 @@ static void BM_StepRunningActions(benchmark::State& state) {
     AutoreleasePool::current().clear();
     ActionManager* actions = director->getActionManager();
     for (auto _ : state)
-        actions->update(1.0f / 60);
+        actions->update(kFrameSeconds);
     state.counters["actions"] = static_cast<double>(actions->getNumberOfRunningActions());
     Director::destroyInstance();
 }
