@@ -22,12 +22,8 @@ bool isDeviceIdCharacter(char c) {
 void DeviceSignInEndpoint::handle(const httplib::Request& request, httplib::Response& response,
                                   const httplib::ContentReader& reader) {
     std::string body;
-    std::string reason;
-    if (!readBody(request, reader, body, reason)) {
-        closeAfterAnswer(response);
-        replyError(response, 413, reason);
+    if (!readBodyOrRefuse(request, reader, response, body))
         return;
-    }
     const nlohmann::json sent = nlohmann::json::parse(body, nullptr, false);
     if (!sent.is_object() || !sent.contains("deviceId") || !sent["deviceId"].is_string() ||
         (sent.contains("name") && !sent["name"].is_string())) {

@@ -71,12 +71,8 @@ void HistoryEndpoint::list(const httplib::Request& request, httplib::Response& r
 void HistoryEndpoint::restore(const httplib::Request& request, httplib::Response& response,
                               const httplib::ContentReader& reader) {
     std::string body;
-    std::string reason;
-    if (!readBody(request, reader, body, reason)) {
-        closeAfterAnswer(response);
-        replyError(response, 413, reason);
+    if (!readBodyOrRefuse(request, reader, response, body))
         return;
-    }
     Player player;
     if (!authorize(request, response, player))
         return;

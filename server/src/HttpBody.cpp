@@ -1,5 +1,7 @@
 #include "HttpBody.h"
 
+#include "JsonReply.h"
+
 #include <cstdint>
 
 namespace rovix::server {
@@ -40,6 +42,16 @@ bool readBody(const httplib::Request& request, const httplib::ContentReader& rea
         return false;
     }
     return true;
+}
+
+bool readBodyOrRefuse(const httplib::Request& request, const httplib::ContentReader& reader,
+                      httplib::Response& response, std::string& body) {
+    std::string reason;
+    if (readBody(request, reader, body, reason))
+        return true;
+    closeAfterAnswer(response);
+    replyError(response, 413, reason);
+    return false;
 }
 
 DeclaredLength declaredLength(const httplib::Request& request) {

@@ -15,6 +15,11 @@ constexpr std::size_t kMaxBodyBytes = 16 * 1024;
 bool readBody(const httplib::Request& request, const httplib::ContentReader& reader, std::string& body,
               std::string& reason);
 
+// readBody for the JSON endpoints: when the body cannot be read, answers 413 with the reason and asks the
+// client to close the connection. The game's endpoint answers its refusals in its envelope instead.
+bool readBodyOrRefuse(const httplib::Request& request, const httplib::ContentReader& reader,
+                      httplib::Response& response, std::string& body);
+
 // What a request's Content-Length header declares, judged before any of the body is read.
 enum class DeclaredLength { Absent, WithinLimit, OverLimit, Unreadable };
 DeclaredLength declaredLength(const httplib::Request& request);

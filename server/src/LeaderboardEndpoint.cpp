@@ -13,13 +13,10 @@ namespace rovix::server {
 void LeaderboardEndpoint::submit(const httplib::Request& request, httplib::Response& response,
                                  const httplib::ContentReader& reader) {
     std::string body;
-    std::string reason;
-    if (!readBody(request, reader, body, reason)) {
-        closeAfterAnswer(response);
-        replyError(response, 413, reason);
+    if (!readBodyOrRefuse(request, reader, response, body))
         return;
-    }
     Player player;
+    std::string reason;
     const Lookup found = _authorizer.authorize(request, player, reason);
     if (found != Lookup::Found) {
         replyError(response, found == Lookup::Failed ? 503 : 401, reason);
