@@ -107,17 +107,8 @@ UI_PlayScreen* UI_PlayScreen::allocObject(UI_Watch* watch) {
 }
 
 void UI_PlayScreen::initObject(UI_Watch* /*watch*/) {
-    _started = 0;
-    _noticeName.clear();
-    _notice = nullptr;
-    _noticeLevelUp = nullptr;
-    _leftLine = nullptr;
-    _rightLine = nullptr;
-    _controlPad = nullptr;
-    _playerLane = kCentreLane;
     if (g_gameScene)
         g_gameScene->setUiStatus(UI_STATUS_PLAY);
-    _cars.clear();
 
     buildBackdrop(watchMiddleWidth());
     buildRoadLayer();

@@ -37,7 +37,6 @@ public:
 
     // The watch argument is not used.
     static UI_PlayScreen* allocObject(UI_Watch* watch);
-    void initObject(UI_Watch* watch);
 
     // Steering by the watch's left and right buttons; the sender is not read.
     void selectorLeftButton(engine::Node* sender);
@@ -122,6 +121,8 @@ protected:
 
 private:
     UI_PlayScreen() = default;
+    // Runs once, on a screen fresh from the constructor: the members start from their initialisers.
+    void initObject(UI_Watch* watch);
 
     void buildRoadLayer();
     void buildControlPad();

@@ -63,25 +63,15 @@ void UI_Watch::onEnter() {
 
 void UI_Watch::changeWatchFace() {
     const Size win = Director::getInstance()->getWinSize();
-    if (_bodyLayer) {
-        _bodyLayer->removeFromParentAndCleanup(true);
-        _titleScreen = nullptr;
-        _optionScreen = nullptr;
-        _playScreen = nullptr;
-        _rankingScreen = nullptr;
-        _rateScreen = nullptr;
-        _timeScreen = nullptr;
-        _batteryScreen = nullptr;
-        _bottomStrip = nullptr;
-        _creakScreen = nullptr;
-        _emptySlots = {};
-        _itemIcons = {};
+    if (_body.layer) {
+        _body.layer->removeFromParentAndCleanup(true);
+        _body = {};
         TextureCache::getInstance()->removeUnusedTextures();
     }
-    _bodyLayer = Layer::create();
-    _bodyLayer->setName("watchBody");
-    _bodyLayer->setAnchorPoint({0, 0});
-    addChild(_bodyLayer);
+    _body.layer = Layer::create();
+    _body.layer->setName("watchBody");
+    _body.layer->setAnchorPoint({0, 0});
+    addChild(_body.layer);
     _watchScale = isWideScreen(win.width, win.height) ? win.height / 1280 : win.width / 1920;
     const int skinSlot = chooseSkinSlot();
     // The body's large pictures and those of the title that opens on it, decoded side by side.
@@ -91,28 +81,28 @@ void UI_Watch::changeWatchFace() {
          bodyPicturePath(skinSlot, "middle"), bodyPicturePath(skinSlot, "right"),
          UI_SideLine::framePath(1, 0), UI_SideLine::framePath(1, 1)});
 
-    _bodyFrame = Sprite::createWithSpriteFrameName("dot.png");
-    _bodyFrame->setName("watchBodyFrame");
-    _bodyFrame->setContentSize(win);
-    _bodyFrame->setAnchorPoint({0, 0});
-    _bodyFrame->setPosition(0, 0);
+    _body.frame = Sprite::createWithSpriteFrameName("dot.png");
+    _body.frame->setName("watchBodyFrame");
+    _body.frame->setContentSize(win);
+    _body.frame->setAnchorPoint({0, 0});
+    _body.frame->setPosition(0, 0);
     const SidePictures sides = buildBodyPictures(win, skinSlot);
-    _bodyLayer->setContentSize(win);
+    _body.layer->setContentSize(win);
 
     buildScreenHost(win);
-    _bodyLayer->addChild(_screenHost);
-    _bodyLayer->addChild(_bodyFrame);
+    _body.layer->addChild(_body.screenHost);
+    _body.layer->addChild(_body.frame);
     buildBottomStrip(win);
     buildWatchButtons(sides);
 
-    const Size body = _bodyLayer->getContentSize();
-    _bodyLayer->setPosition((win.width - body.width) / 2, (win.height - body.height) / 2);
+    const Size body = _body.layer->getContentSize();
+    _body.layer->setPosition((win.width - body.width) / 2, (win.height - body.height) / 2);
 
     GameScene* scene = g_gameScene;
     if (scene && scene->getUiStatus() == UI_STATUS_TITLE)
         runAction(CallFunc::create([this] {
-            if (_titleScreen)
-                _titleScreen->showSplash();
+            if (_body.titleScreen)
+                _body.titleScreen->showSplash();
         }));
 }
 
@@ -139,13 +129,13 @@ std::string UI_Watch::bodyPicturePath(int skinSlot, const char* part) {
 
 UI_Watch::SidePictures UI_Watch::buildBodyPictures(const Size& win, int skinSlot) {
     const float s = _watchScale;
-    _creakScreen = Sprite::create(std::string("BigImage/Watchface") + "/" + "broken.png");
-    _creakScreen->setName("watchCrack");
-    const Size crack = _creakScreen->getContentSize();
-    _creakScreen->setAnchorPoint({0, 0});
-    _creakScreen->setPosition((win.width - crack.width) / 2, (win.height - crack.height) / 2);
-    _creakScreen->setVisible(false);
-    _bodyFrame->addChild(_creakScreen);
+    _body.creakScreen = Sprite::create(std::string("BigImage/Watchface") + "/" + "broken.png");
+    _body.creakScreen->setName("watchCrack");
+    const Size crack = _body.creakScreen->getContentSize();
+    _body.creakScreen->setAnchorPoint({0, 0});
+    _body.creakScreen->setPosition((win.width - crack.width) / 2, (win.height - crack.height) / 2);
+    _body.creakScreen->setVisible(false);
+    _body.frame->addChild(_body.creakScreen);
 
     SidePictures sides;
     sides.left = Sprite::create(bodyPicturePath(skinSlot, "left"));
@@ -169,28 +159,28 @@ UI_Watch::SidePictures UI_Watch::buildBodyPictures(const Size& win, int skinSlot
     middle->setAnchorPoint({0.5f, 0.5f});
     middle->setPosition(win.width / 2, win.height / 2);
 
-    _bodyFrame->addChild(middle);
-    _bodyFrame->addChild(sides.left);
-    _bodyFrame->addChild(sides.right);
+    _body.frame->addChild(middle);
+    _body.frame->addChild(sides.left);
+    _body.frame->addChild(sides.right);
     return sides;
 }
 
 void UI_Watch::buildScreenHost(const Size& win) {
     const float s = _watchScale;
-    _screenHost = Sprite::createWithSpriteFrameName("dot.png");
-    _screenHost->setName("screenHost");
-    _titleScreen = UI_TitleScreen::allocObject(_middleWidth);
-    const Size dial = _titleScreen->getContentSize();
-    _screenHost->setContentSize(dial);
-    _titleScreen->setAnchorPoint({0, 0});
-    _titleScreen->setPosition(0, 0);
-    _screenHost->addChild(_titleScreen);
-    _screenHost->setScale(s);
-    _screenHost->setContentSize({dial.width * s, dial.height * s});
+    _body.screenHost = Sprite::createWithSpriteFrameName("dot.png");
+    _body.screenHost->setName("screenHost");
+    _body.titleScreen = UI_TitleScreen::allocObject(_middleWidth);
+    const Size dial = _body.titleScreen->getContentSize();
+    _body.screenHost->setContentSize(dial);
+    _body.titleScreen->setAnchorPoint({0, 0});
+    _body.titleScreen->setPosition(0, 0);
+    _body.screenHost->addChild(_body.titleScreen);
+    _body.screenHost->setScale(s);
+    _body.screenHost->setContentSize({dial.width * s, dial.height * s});
     // Centred horizontally, 110 units (scaled) above the window's middle.
     _screenHostY = win.height / 2 - dial.height * s / 2 + 110 * s;
-    _screenHost->setAnchorPoint({0, 0});
-    _screenHost->setPosition((win.width - dial.width * s) / 2, _screenHostY);
+    _body.screenHost->setAnchorPoint({0, 0});
+    _body.screenHost->setPosition((win.width - dial.width * s) / 2, _screenHostY);
 }
 
 namespace {
@@ -217,20 +207,20 @@ void UI_Watch::buildBottomStrip(const Size& win) {
     constexpr float kWidth = 1260;
     constexpr float kHeight = 120;
     constexpr float kMiddle = kHeight / 2;
-    _bottomStrip = Node::create();
-    _bottomStrip->setName("bottomStrip");
-    _bottomStrip->setContentSize({kWidth, kHeight});
-    _bottomStrip->setAnchorPoint({0, 0});
-    _bottomStrip->setPosition((win.width - kWidth) / 2, _screenHostY - kHeight - 40 * _watchScale);
+    _body.bottomStrip = Node::create();
+    _body.bottomStrip->setName("bottomStrip");
+    _body.bottomStrip->setContentSize({kWidth, kHeight});
+    _body.bottomStrip->setAnchorPoint({0, 0});
+    _body.bottomStrip->setPosition((win.width - kWidth) / 2, _screenHostY - kHeight - 40 * _watchScale);
 
     float x = 0;
-    _timeScreen = UI_TimeScreen::allocObject();
-    _timeScreen->setAnchorPoint({0, 0});
-    _timeScreen->setPosition(x, (kHeight - _timeScreen->getContentSize().height) / 2);
-    _bottomStrip->addChild(_timeScreen);
-    x = _timeScreen->getContentSize().width + 40;
+    _body.timeScreen = UI_TimeScreen::allocObject();
+    _body.timeScreen->setAnchorPoint({0, 0});
+    _body.timeScreen->setPosition(x, (kHeight - _body.timeScreen->getContentSize().height) / 2);
+    _body.bottomStrip->addChild(_body.timeScreen);
+    x = _body.timeScreen->getContentSize().width + 40;
 
-    x += addSeparator(_bottomStrip, x, kMiddle)->getContentSize().width + 40;
+    x += addSeparator(_body.bottomStrip, x, kMiddle)->getContentSize().width + 40;
 
     UI_ButtonTouchRun* freeLife = UI_ButtonTouchRun::allocUI_ButtonWithImage(
         "btn_freelife",
@@ -238,18 +228,18 @@ void UI_Watch::buildBottomStrip(const Size& win) {
     freeLife->setName("btn_freelife");
     freeLife->setAnchorPoint({0.5f, 0.5f});
     freeLife->setPosition(x + 24, kMiddle);
-    _bottomStrip->addChild(freeLife);
+    _body.bottomStrip->addChild(freeLife);
     x += 80;
 
-    _batteryScreen = UI_BatteryScreen::allocObject();
-    _batteryScreen->setAnchorPoint({0, 0});
-    _batteryScreen->setPosition(x, (kHeight - _batteryScreen->getContentSize().height) / 2);
-    _bottomStrip->addChild(_batteryScreen);
-    x += _batteryScreen->getContentSize().width;
+    _body.batteryScreen = UI_BatteryScreen::allocObject();
+    _body.batteryScreen->setAnchorPoint({0, 0});
+    _body.batteryScreen->setPosition(x, (kHeight - _body.batteryScreen->getContentSize().height) / 2);
+    _body.bottomStrip->addChild(_body.batteryScreen);
+    x += _body.batteryScreen->getContentSize().width;
 
-    x += addSeparator(_bottomStrip, x, kMiddle)->getContentSize().width + 14;
+    x += addSeparator(_body.bottomStrip, x, kMiddle)->getContentSize().width + 14;
 
-    for (size_t n = 0; n < _emptySlots.size(); ++n) {
+    for (size_t n = 0; n < _body.emptySlots.size(); ++n) {
         Sprite* slot = Sprite::createWithSpriteFrameName("alam_item_noitem.png");
         slot->setName("itemSlot" + std::to_string(n));
         const Size size = slot->getContentSize();
@@ -257,11 +247,11 @@ void UI_Watch::buildBottomStrip(const Size& win) {
         slot->setAnchorPoint({0.5f, 0});
         slot->setOpacity(102);
         slot->setPosition(x, kMiddle - size.height / 2);
-        _bottomStrip->addChild(slot);
-        _emptySlots[n] = slot;
+        _body.bottomStrip->addChild(slot);
+        _body.emptySlots[n] = slot;
     }
     reflashUsedItem();
-    _bodyFrame->addChild(_bottomStrip);
+    _body.frame->addChild(_body.bottomStrip);
 }
 
 void UI_Watch::buildWatchButtons(const SidePictures& sides) {
@@ -304,9 +294,9 @@ void UI_Watch::buildWatchButtons(const SidePictures& sides) {
 }
 
 void UI_Watch::reflashUsedItem() {
-    if (!g_baseData || !_bottomStrip)
+    if (!g_baseData || !_body.bottomStrip)
         return;
-    for (Sprite* slot : _emptySlots)
+    for (Sprite* slot : _body.emptySlots)
         if (slot)
             slot->setVisible(true);
     BaseDataInappInfo* catalog = g_baseData->getBaseDataInappInfo();
@@ -323,7 +313,7 @@ void UI_Watch::reflashUsedItem() {
             continue;
         // One item per type is in use, so two slots suffice; a record that says otherwise gets no more
         // icons than there are slots.
-        if (!g_user || !g_user->isUsedItem(slot) || n >= _emptySlots.size() || !_emptySlots[n])
+        if (!g_user || !g_user->isUsedItem(slot) || n >= _body.emptySlots.size() || !_body.emptySlots[n])
             continue;
         char frame[32];
         std::snprintf(frame, sizeof frame, "alam_item_%02d.png", slot);
@@ -332,18 +322,18 @@ void UI_Watch::reflashUsedItem() {
         Sprite* icon = Sprite::createWithSpriteFrameName(frame);
         icon->setName(name);
         const Size size = icon->getContentSize();
-        const Vec2 at = _emptySlots[n]->getPosition();
+        const Vec2 at = _body.emptySlots[n]->getPosition();
         icon->setAnchorPoint({0, 0.5f});
         icon->setPosition(at.x - size.width / 2, at.y + size.height / 2);
-        _bottomStrip->addChild(icon);
-        _itemIcons[static_cast<size_t>(slot)] = icon;
-        _emptySlots[n]->setVisible(false);
+        _body.bottomStrip->addChild(icon);
+        _body.itemIcons[static_cast<size_t>(slot)] = icon;
+        _body.emptySlots[n]->setVisible(false);
         ++n;
     }
 }
 
 void UI_Watch::removeItemIcon(int slot) {
-    Sprite*& icon = _itemIcons[static_cast<size_t>(slot)];
+    Sprite*& icon = _body.itemIcons[static_cast<size_t>(slot)];
     if (!icon)
         return;
     icon->removeFromParentAndCleanup(true);
@@ -351,12 +341,12 @@ void UI_Watch::removeItemIcon(int slot) {
 }
 
 void UI_Watch::startGame(Node* sender) {
-    if (_titleScreen) {
-        _titleScreen->removeFromParentAndCleanup(true);
-        _titleScreen = nullptr;
+    if (_body.titleScreen) {
+        _body.titleScreen->removeFromParentAndCleanup(true);
+        _body.titleScreen = nullptr;
     }
-    _playScreen = UI_PlayScreen::allocObject(this);
-    _screenHost->addChild(_playScreen);
+    _body.playScreen = UI_PlayScreen::allocObject(this);
+    _body.screenHost->addChild(_body.playScreen);
 }
 
 void UI_Watch::showOptionScreen() {
@@ -366,39 +356,39 @@ void UI_Watch::showOptionScreen() {
     Node* sender = nullptr;
     Vec2 position(0, 0);
     if (scene->getUiStatus() == UI_STATUS_TITLE) {
-        sender = _titleScreen;
-        if (_titleScreen)
-            position = _titleScreen->getPosition();
+        sender = _body.titleScreen;
+        if (_body.titleScreen)
+            position = _body.titleScreen->getPosition();
     } else if (scene->getUiStatus() == UI_STATUS_PLAY) {
-        sender = _playScreen;
+        sender = _body.playScreen;
         scene->pauseGame();
     }
-    _optionScreen = UI_OptionScreen::allocObject(sender);
-    _optionScreen->setAnchorPoint({0, 0});
-    _optionScreen->setPosition(position);
-    _screenHost->addChild(_optionScreen);
+    _body.optionScreen = UI_OptionScreen::allocObject(sender);
+    _body.optionScreen->setAnchorPoint({0, 0});
+    _body.optionScreen->setPosition(position);
+    _body.screenHost->addChild(_body.optionScreen);
 }
 
 void UI_Watch::hideOptionScreen() {
-    if (!_optionScreen)
+    if (!_body.optionScreen)
         return;
-    UI_OptionScreen* screen = _optionScreen;
-    _optionScreen = nullptr;
+    UI_OptionScreen* screen = _body.optionScreen;
+    _body.optionScreen = nullptr;
     screen->removeFromParentAndCleanup(true);
 }
 
 void UI_Watch::showRankingScreen() {
-    if (_playScreen) {
-        _playScreen->removeFromParentAndCleanup(true);
-        _playScreen = nullptr;
+    if (_body.playScreen) {
+        _body.playScreen->removeFromParentAndCleanup(true);
+        _body.playScreen = nullptr;
     }
     const float distance = g_config ? g_config->getDistance() : 0;
     const float speed = g_config ? g_config->getCurrentSpeed() : 0;
     const int mode = g_option ? g_option->getMode() : 0;
-    _rankingScreen = UI_RankingScreen::allocObject(this, distance, speed, mode, false);
-    _rankingScreen->setAnchorPoint({0, 0});
-    _rankingScreen->setPosition(0, 0);
-    _screenHost->addChild(_rankingScreen);
+    _body.rankingScreen = UI_RankingScreen::allocObject(this, distance, speed, mode, false);
+    _body.rankingScreen->setAnchorPoint({0, 0});
+    _body.rankingScreen->setPosition(0, 0);
+    _body.screenHost->addChild(_body.rankingScreen);
 }
 
 void UI_Watch::showRateScreen() {
@@ -407,34 +397,34 @@ void UI_Watch::showRateScreen() {
         return;
     Node* sender = nullptr;
     Vec2 position(0, 0);
-    if (scene->getUiStatus() == UI_STATUS_TITLE && _titleScreen) {
-        sender = _titleScreen;
-        position = _titleScreen->getPosition();
+    if (scene->getUiStatus() == UI_STATUS_TITLE && _body.titleScreen) {
+        sender = _body.titleScreen;
+        position = _body.titleScreen->getPosition();
     }
-    _rateScreen = UI_RateScreen::allocObject(sender);
-    _rateScreen->setAnchorPoint({0, 0});
-    _rateScreen->setPosition(position);
-    _screenHost->addChild(_rateScreen);
+    _body.rateScreen = UI_RateScreen::allocObject(sender);
+    _body.rateScreen->setAnchorPoint({0, 0});
+    _body.rateScreen->setPosition(position);
+    _body.screenHost->addChild(_body.rateScreen);
 }
 
 void UI_Watch::hideRateScreen() {
-    if (!_rateScreen)
+    if (!_body.rateScreen)
         return;
-    UI_RateScreen* screen = _rateScreen;
-    _rateScreen = nullptr;
+    UI_RateScreen* screen = _body.rateScreen;
+    _body.rateScreen = nullptr;
     screen->removeFromParentAndCleanup(true);
 }
 
 void UI_Watch::showCreakScreen() {
-    if (_creakScreen)
-        _creakScreen->setVisible(true);
+    if (_body.creakScreen)
+        _body.creakScreen->setVisible(true);
 }
 
 void UI_Watch::hideCreakScreen() {
-    if (_creakScreen)
-        _creakScreen->setVisible(false);
+    if (_body.creakScreen)
+        _body.creakScreen->setVisible(false);
 }
 
 bool UI_Watch::isCreakScreenShown() const {
-    return _creakScreen && _creakScreen->isVisible();
+    return _body.creakScreen && _body.creakScreen->isVisible();
 }

@@ -25,19 +25,19 @@ class UI_Watch : public engine::Node {
 public:
     static UI_Watch* allocObject();
 
-    UI_TitleScreen* getUiTitleScreen() const { return _titleScreen; }
-    UI_OptionScreen* getUiOptionScreen() const { return _optionScreen; }
-    UI_PlayScreen* getUiPlayScreen() const { return _playScreen; }
-    UI_RankingScreen* getUiRankingScreen() const { return _rankingScreen; }
-    UI_RateScreen* getUiRateScreen() const { return _rateScreen; }
-    UI_BatteryScreen* getBatteryScreen() const { return _batteryScreen; }
-    UI_TimeScreen* getTimeScreen() const { return _timeScreen; }
-    engine::Sprite* getScreenHost() const { return _screenHost; }
-    engine::Sprite* getBodyFrame() const { return _bodyFrame; }
-    engine::Node* getBottomStrip() const { return _bottomStrip; }
-    engine::Sprite* getEmptySlot(int n) const { return _emptySlots.at(static_cast<size_t>(n)); }
+    UI_TitleScreen* getUiTitleScreen() const { return _body.titleScreen; }
+    UI_OptionScreen* getUiOptionScreen() const { return _body.optionScreen; }
+    UI_PlayScreen* getUiPlayScreen() const { return _body.playScreen; }
+    UI_RankingScreen* getUiRankingScreen() const { return _body.rankingScreen; }
+    UI_RateScreen* getUiRateScreen() const { return _body.rateScreen; }
+    UI_BatteryScreen* getBatteryScreen() const { return _body.batteryScreen; }
+    UI_TimeScreen* getTimeScreen() const { return _body.timeScreen; }
+    engine::Sprite* getScreenHost() const { return _body.screenHost; }
+    engine::Sprite* getBodyFrame() const { return _body.frame; }
+    engine::Node* getBottomStrip() const { return _body.bottomStrip; }
+    engine::Sprite* getEmptySlot(int n) const { return _body.emptySlots.at(static_cast<size_t>(n)); }
     // The icon of a catalog slot's item while it is in use, or null.
-    engine::Sprite* getItemIcon(int slot) const { return _itemIcons.at(static_cast<size_t>(slot)); }
+    engine::Sprite* getItemIcon(int slot) const { return _body.itemIcons.at(static_cast<size_t>(slot)); }
     float getScreenHostY() const { return _screenHostY; }
     float getMiddleWidth() const { return _middleWidth; }
     float getWatchScale() const { return _watchScale; }
@@ -88,22 +88,27 @@ private:
     void buildWatchButtons(const SidePictures& pictures);
     void removeItemIcon(int slot);
 
-    // Every pointer below is a plain reference into the scene graph, which owns the nodes.
-    engine::Layer* _bodyLayer = nullptr;
+    // The nodes of one body, plain references into the scene graph, which owns them. Every one of them is
+    // the body layer or lies under it, so a rebuild drops them all together.
+    struct Body {
+        engine::Layer* layer = nullptr;
+        engine::Sprite* frame = nullptr;
+        engine::Sprite* screenHost = nullptr;
+        std::array<engine::Sprite*, 3> emptySlots{};
+        std::array<engine::Sprite*, 15> itemIcons{};
+        engine::Node* bottomStrip = nullptr;
+        UI_TimeScreen* timeScreen = nullptr;
+        UI_TitleScreen* titleScreen = nullptr;
+        UI_OptionScreen* optionScreen = nullptr;
+        UI_PlayScreen* playScreen = nullptr;
+        UI_RankingScreen* rankingScreen = nullptr;
+        UI_RateScreen* rateScreen = nullptr;
+        engine::Sprite* creakScreen = nullptr;
+        UI_BatteryScreen* batteryScreen = nullptr;
+    };
+    Body _body;
+    // Measured anew by every build of the body.
     float _watchScale = 1.0f;
-    engine::Sprite* _bodyFrame = nullptr;
-    engine::Sprite* _screenHost = nullptr;
     float _screenHostY = 0;
     float _middleWidth = 0;
-    std::array<engine::Sprite*, 3> _emptySlots{};
-    std::array<engine::Sprite*, 15> _itemIcons{};
-    engine::Node* _bottomStrip = nullptr;
-    UI_TimeScreen* _timeScreen = nullptr;
-    UI_TitleScreen* _titleScreen = nullptr;
-    UI_OptionScreen* _optionScreen = nullptr;
-    UI_PlayScreen* _playScreen = nullptr;
-    UI_RankingScreen* _rankingScreen = nullptr;
-    UI_RateScreen* _rateScreen = nullptr;
-    engine::Sprite* _creakScreen = nullptr;
-    UI_BatteryScreen* _batteryScreen = nullptr;
 };
