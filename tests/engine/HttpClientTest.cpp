@@ -1,6 +1,7 @@
 #include "engine/HttpClient.h"
 
 #include "EngineFixture.h"
+#include "LoopbackListener.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -8,6 +9,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <netinet/in.h>
@@ -22,17 +24,9 @@ using engine::HttpRequest;
 using engine::HttpResponse;
 using Clock = std::chrono::steady_clock;
 
-// A port on loopback that nothing listens on: bound once to get a free number, then closed.
+// A port on loopback that nothing listens on: a listener's, once it is closed.
 int closedPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
+    return rovix::test::LoopbackListener(0).port();
 }
 
 // A loopback listener that takes no connection: its backlog is filled and never accepted, so the kernel
@@ -40,15 +34,10 @@ int closedPort() {
 class UnansweredListener {
 public:
     UnansweredListener() {
-        _listener = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(_listener, 0);
-        socklen_t length = sizeof address;
-        getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length);
-        _port = ntohs(address.sin_port);
+        address.sin_port = htons(static_cast<std::uint16_t>(_listener.port()));
         for (int& filler : _fillers) {
             filler = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
             connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
@@ -58,17 +47,15 @@ public:
     ~UnansweredListener() {
         for (int filler : _fillers)
             close(filler);
-        close(_listener);
     }
     UnansweredListener(const UnansweredListener&) = delete;
     UnansweredListener& operator=(const UnansweredListener&) = delete;
 
-    int port() const { return _port; }
+    int port() const { return _listener.port(); }
 
 private:
-    int _listener = -1;
+    rovix::test::LoopbackListener _listener{0};
     int _fillers[3] = {-1, -1, -1};
-    int _port = 0;
 };
 
 // A real HTTP server on loopback:
