@@ -34,7 +34,7 @@ std::vector<std::string> linesOf(const std::string& text, int maxWidth) {
     return lines;
 }
 
-TEST(TextLayoutTest, LinesBreakAtNewlinesAndToFitTheWidth) {
+TEST(TextLayoutTest, LinesBreakToFitTheWidthAndAreInTheOrderTheyAreSeen) {
     const struct {
         const char* name;
         const char* text;
@@ -53,6 +53,18 @@ TEST(TextLayoutTest, LinesBreakAtNewlinesAndToFitTheWidth) {
          60,
          {"\u65E5\u672C\u8A9E", "\u30C6\u30AD\u30B9", "\u30C8"}},
         {"a word wraps after CJK", "\u65E5\u672C ab", 50, {"\u65E5\u672C", "ab"}},
+        // Right-to-left text is laid out in the order it is seen.
+        {"a Hebrew word", "\u05D0\u05D1\u05D2", 0, {"\u05D2\u05D1\u05D0"}},
+        {"inside a left-to-right sentence", "A \u05D0\u05D1 B", 0, {"A \u05D1\u05D0 B"}},
+        {"a Hebrew sentence ending in a number", "\u05D0\u05D1 12", 0, {"12 \u05D1\u05D0"}},
+        {"brackets are mirrored", "\u05D0(\u05D1)", 0, {"(\u05D1)\u05D0"}},
+        // Broken in reading order first: the first line holds the first word.
+        {"each wrapped line on its own", "\u05D0\u05D1 \u05D2\u05D3", 20, {"\u05D1\u05D0", "\u05D3\u05D2"}},
+        // The second line starts with a number and then Latin: it still reads right to left.
+        {"a wrapped line keeps its paragraph's direction",
+         "\u05D0\u05D1\u05D2 12 ab",
+         50,
+         {"\u05D2\u05D1\u05D0", "ab 12"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,31 +106,6 @@ TEST(TextLayoutTest, InvalidBytesAndCharactersNoFontHasAreLeftOut) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(linesOf(c.text, 0), std::vector<std::string>{c.shown});
-    }
-}
-
-TEST(TextLayoutTest, RightToLeftLinesAreInTheOrderTheyAreSeen) {
-    const struct {
-        const char* name;
-        const char* text;
-        int maxWidth;
-        std::vector<std::string> lines;
-    } cases[] = {
-        {"a Hebrew word", "\u05D0\u05D1\u05D2", 0, {"\u05D2\u05D1\u05D0"}},
-        {"inside a left-to-right sentence", "A \u05D0\u05D1 B", 0, {"A \u05D1\u05D0 B"}},
-        {"a Hebrew sentence ending in a number", "\u05D0\u05D1 12", 0, {"12 \u05D1\u05D0"}},
-        {"brackets are mirrored", "\u05D0(\u05D1)", 0, {"(\u05D1)\u05D0"}},
-        // Broken in reading order first: the first line holds the first word.
-        {"each wrapped line on its own", "\u05D0\u05D1 \u05D2\u05D3", 20, {"\u05D1\u05D0", "\u05D3\u05D2"}},
-        // The second line starts with a number and then Latin: it still reads right to left.
-        {"a wrapped line keeps its paragraph's direction",
-         "\u05D0\u05D1\u05D2 12 ab",
-         50,
-         {"\u05D2\u05D1\u05D0", "ab 12"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(linesOf(c.text, c.maxWidth), c.lines);
     }
 }
 
