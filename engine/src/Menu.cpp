@@ -42,12 +42,8 @@ void Menu::onEnter() {
     Layer::onEnter();
     if (_touchListener)
         return;
-    _touchListener = EventListenerTouchOneByOne::create();
+    _touchListener = EventListenerTouchOneByOne::createFor(this);
     _touchListener->setSwallowTouches(true);
-    _touchListener->onTouchBegan = [this](Touch* touch, Event* event) { return onTouchBegan(touch, event); };
-    _touchListener->onTouchMoved = [this](Touch* touch, Event* event) { onTouchMoved(touch, event); };
-    _touchListener->onTouchEnded = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
-    _touchListener->onTouchCancelled = [this](Touch* touch, Event* event) { onTouchCancelled(touch, event); };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(_touchListener,
                                                                                           this);
 }

@@ -61,6 +61,24 @@ private:
 class EventListenerTouchOneByOne : public EventListener {
 public:
     static EventListenerTouchOneByOne* create();
+    // A listener that hands each phase of a touch to the handler's own onTouchBegan, onTouchMoved,
+    // onTouchEnded and onTouchCancelled. The handler must outlive the listener's registration.
+    template <class Handler> static EventListenerTouchOneByOne* createFor(Handler* handler) {
+        EventListenerTouchOneByOne* listener = create();
+        listener->onTouchBegan = [handler](Touch* touch, Event* event) {
+            return handler->onTouchBegan(touch, event);
+        };
+        listener->onTouchMoved = [handler](Touch* touch, Event* event) {
+            handler->onTouchMoved(touch, event);
+        };
+        listener->onTouchEnded = [handler](Touch* touch, Event* event) {
+            handler->onTouchEnded(touch, event);
+        };
+        listener->onTouchCancelled = [handler](Touch* touch, Event* event) {
+            handler->onTouchCancelled(touch, event);
+        };
+        return listener;
+    }
 
     void setSwallowTouches(bool swallow) { _swallow = swallow; }
     bool isSwallowTouches() const { return _swallow; }
