@@ -10,8 +10,16 @@ namespace {
 // Far outside any output; keeps rounding of absurd coordinates in the range of int.
 constexpr float kPixelLimit = 1 << 24;
 
-int roundEdge(float value) {
-    return static_cast<int>(std::lround(std::clamp(value, -kPixelLimit, kPixelLimit)));
+// An edge halfway between two pixel boundaries goes to the one nearer the design origin (left, bottom),
+// so a picture placed half a unit off the grid covers exactly the pixels it would on the grid: the game's
+// root layer sits at (0.5, 0.5), and rounding those halves away from zero left the window's leftmost
+// column uncovered. Design y grows upwards, so in pixel rows the bottom side is the larger value.
+int roundEdgeTowardsLeft(float value) {
+    return static_cast<int>(std::ceil(std::clamp(value, -kPixelLimit, kPixelLimit) - 0.5f));
+}
+
+int roundEdgeTowardsBottom(float value) {
+    return static_cast<int>(std::floor(std::clamp(value, -kPixelLimit, kPixelLimit) + 0.5f));
 }
 
 int whole(float value) {
@@ -46,9 +54,9 @@ Letterbox::PixelRect Letterbox::toPixels(const Rect& r) const {
     const float right = static_cast<float>(_viewport.x) + r.getMaxX() * _scaleX;
     const float top = static_cast<float>(_viewport.y) + (_design.height - r.getMaxY()) * _scaleY;
     const float bottom = static_cast<float>(_viewport.y) + (_design.height - r.getMinY()) * _scaleY;
-    const int x0 = roundEdge(left);
-    const int y0 = roundEdge(top);
-    return PixelRect{x0, y0, roundEdge(right) - x0, roundEdge(bottom) - y0};
+    const int x0 = roundEdgeTowardsLeft(left);
+    const int y0 = roundEdgeTowardsBottom(top);
+    return PixelRect{x0, y0, roundEdgeTowardsLeft(right) - x0, roundEdgeTowardsBottom(bottom) - y0};
 }
 
 bool Letterbox::toDesign(const Vec2& pixel, Vec2& design) const {

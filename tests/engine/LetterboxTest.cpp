@@ -37,6 +37,10 @@ TEST(Letterbox, DesignRectanglesMapToWholePixelsWithoutGaps) {
     EXPECT_EQ(left.x + left.w, right.x);
     // y is flipped: the bottom of the design is the bottom row of the viewport.
     EXPECT_EQ(box.toPixels(Rect(0, 0, 1920, 540)).y, 200);
+    // Half a unit off the grid, a picture still covers the whole output, not a column and a row beside it.
+    const Letterbox exact = Letterbox::exactFit(Size(1920, 1080), Size(1920, 1080));
+    EXPECT_EQ(exact.toPixels(Rect(0.5f, 0.5f, 1920, 1080)), (Letterbox::PixelRect{0, 0, 1920, 1080}));
+    EXPECT_EQ(exact.toPixels(Rect(10.5f, 20.5f, 3, 3)), (Letterbox::PixelRect{10, 1057, 3, 3}));
     // Absurd coordinates stay in range.
     const auto far = box.toPixels(Rect(-1e30f, 0, 2e30f, 1));
     EXPECT_LT(far.x, 0);
