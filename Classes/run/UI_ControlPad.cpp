@@ -30,12 +30,8 @@ float currentDistance() {
     return g_config ? g_config->getDistance() : 0;
 }
 
-int currentMode() {
-    return g_option ? g_option->getMode() : 0;
-}
-
 long currentLevel() {
-    return g_user ? g_user->getLevel(currentMode()) : 1;
+    return g_user ? g_user->getLevel(Option::currentMode()) : 1;
 }
 
 template <class Value> std::string format(const char* pattern, Value value) {
@@ -109,7 +105,7 @@ void UI_ControlPad::initObject() {
     _levelAtlas->setPosition(7 * g_fExScale, 2 * g_fExScale);
     _levelBox->addChild(_levelAtlas);
 
-    _modeBox = Sprite::createWithSpriteFrameName(modeBoxFrameName(currentMode()));
+    _modeBox = Sprite::createWithSpriteFrameName(modeBoxFrameName(Option::currentMode()));
     place(_modeBox, {0, 0}, 120, 4);
 }
 

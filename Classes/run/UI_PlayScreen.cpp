@@ -69,10 +69,6 @@ float currentDistance() {
     return g_config ? g_config->getDistance() : 0;
 }
 
-int currentMode() {
-    return g_option ? g_option->getMode() : 1;
-}
-
 std::string numbered(const char* pattern, int number) {
     char name[64];
     std::snprintf(name, sizeof name, pattern, number);
@@ -316,7 +312,7 @@ void UI_PlayScreen::runLaneChangePass() {
         ObjCar* car = it->get();
         if (!laneChange && !car->isCrazyCar())
             continue;
-        const int rowLimit = car->isCrazyCar() && currentMode() == 2 ? 3 : 2;
+        const int rowLimit = car->isCrazyCar() && Option::currentMode() == 2 ? 3 : 2;
         const int row = car->getCurrentRow();
         if (row >= rowLimit)
             continue;
@@ -376,7 +372,7 @@ float UI_PlayScreen::getAdventProbability() {
     default:
         break;
     }
-    const int mode = currentMode();
+    const int mode = Option::currentMode();
     if (mode == 1)
         percent += 3;
     else if (mode == 2)
@@ -387,7 +383,7 @@ float UI_PlayScreen::getAdventProbability() {
 
 float UI_PlayScreen::getCrazyProbability() {
     float percent = 0;
-    switch (currentMode()) {
+    switch (Option::currentMode()) {
     case 0:
         percent = 2;
         break;
@@ -540,7 +536,7 @@ void UI_PlayScreen::setNoticeLevelup() {
     for (int i = kLevelThresholds - 1; i >= 0; --i) {
         if (distance < kKmPerThreshold * static_cast<float>(i + 1) || _levelShown[static_cast<size_t>(i)])
             continue;
-        const int mode = currentMode();
+        const int mode = Option::currentMode();
         const long level = g_user->getLevel(mode);
         if (level < i + 2) {
             _levelShown[static_cast<size_t>(i)] = true;

@@ -29,6 +29,10 @@ Option* Option::allocObject() {
     return engine::autoreleased(option);
 }
 
+int Option::currentMode() {
+    return g_option ? g_option->getMode() : kDefaultMode;
+}
+
 float Option::volumeOfSoundValue(int value) {
     if (value <= 0)
         return -1;
@@ -53,7 +57,7 @@ void Option::loadOtion() {
     if (_mode == -1) {
         _backLight = false;
         _soundValue = 3;
-        _mode = 1;
+        _mode = kDefaultMode;
         saveOtion();
     }
     if (_soundValue > 0)

@@ -20,6 +20,10 @@ public:
     void setAlwaysOnLcd(bool on) { _alwaysOnLcd = on; }
     int getMode() const { return _mode; }
     void setMode(int mode) { _mode = mode; }
+    // The mode a new player starts in.
+    static constexpr int kDefaultMode = 1;
+    // The mode of the loaded settings; the default mode while no settings are loaded.
+    static int currentMode();
 
     // The music and effects volume of a sound level; negative for "leave the volume as it is".
     static float volumeOfSoundValue(int value);

@@ -384,7 +384,7 @@ void UI_Watch::showRankingScreen() {
     }
     const float distance = g_config ? g_config->getDistance() : 0;
     const float speed = g_config ? g_config->getCurrentSpeed() : 0;
-    const int mode = g_option ? g_option->getMode() : 0;
+    const int mode = Option::currentMode();
     _body.rankingScreen = UI_RankingScreen::allocObject(this, distance, speed, mode, false);
     _body.rankingScreen->setAnchorPoint({0, 0});
     _body.rankingScreen->setPosition(0, 0);
