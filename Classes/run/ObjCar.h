@@ -1,5 +1,7 @@
 #pragma once
 
+#include "run/RoadGrid.h"
+
 #include "engine/Node.h"
 
 #include <array>
@@ -14,8 +16,8 @@ class Sprite;
 // between the two designs.
 class ObjCar : public engine::Node {
 public:
-    static constexpr int kLanes = 3;
-    static constexpr int kRows = 4;
+    static constexpr int kLanes = RoadGrid::kLanes;
+    static constexpr int kRows = RoadGrid::kRows;
     static constexpr float kFrameSeconds = 0.2f;
     static constexpr float kCrazyFrameSeconds = 0.08f;
 

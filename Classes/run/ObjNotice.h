@@ -1,5 +1,7 @@
 #pragma once
 
+#include "run/RoadGrid.h"
+
 #include "engine/Node.h"
 
 #include <array>
@@ -14,7 +16,7 @@ class Sprite;
 // (it adds itself there); the row sprites are its children.
 class ObjNotice : public engine::Node {
 public:
-    static constexpr int kRowCount = 4;
+    static constexpr int kRowCount = RoadGrid::kRows;
 
     static ObjNotice* allocObject(int lane, engine::Node* roadLayer, const std::string& name);
 

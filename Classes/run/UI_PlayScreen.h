@@ -1,5 +1,6 @@
 #pragma once
 
+#include "run/RoadGrid.h"
 #include "watch/UI_DialScreen.h"
 
 #include "engine/ActionInterval.h"
@@ -25,8 +26,8 @@ class UI_Watch;
 // the dial screen's.
 class UI_PlayScreen : public UI_DialScreen {
 public:
-    static constexpr int kLanes = 3;
-    static constexpr int kRows = 4;
+    static constexpr int kLanes = RoadGrid::kLanes;
+    static constexpr int kRows = RoadGrid::kRows;
     static constexpr int kCentreLane = 1;
     static constexpr float kStartSeconds = 3.0f;
     static constexpr float kDistanceSeconds = 1.0f;
