@@ -1,5 +1,6 @@
 #include "data/MsgSaveGameData.h"
 
+#include "data/UnconfirmedSave.h"
 #include "data/User.h"
 
 void MsgSaveGameData::sendMessage(const char* msgId, const char* sendData) {
@@ -7,6 +8,8 @@ void MsgSaveGameData::sendMessage(const char* msgId, const char* sendData) {
 }
 
 void MsgSaveGameData::onAnswer(int result, const ResponseRows*) {
+    if (result == RESULT_SUCCESS)
+        UnconfirmedSave::confirm(getSendData());
     if (g_user)
         g_user->onSaveGameData(result);
 }

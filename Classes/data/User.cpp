@@ -7,6 +7,7 @@
 #include "data/InappInfo.h"
 #include "data/MsgManager.h"
 #include "data/Request.h"
+#include "data/UnconfirmedSave.h"
 #include "scene/GameScene.h"
 #include "screens/UI_BatteryScreen.h"
 #include "watch/UI_Watch.h"
@@ -209,6 +210,39 @@ bool User::applyGameDataDocument(const std::string& text) {
     return true;
 }
 
+void User::applyLoadedDocument(const std::string& document) {
+    applyGameDataDocument(document);
+    int last = -1;
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        if (_usedFlags[slot])
+            last = slot;
+    if (last == -1) {
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            InappInfo* entry = entryOfSlot(slot);
+            const bool makeUsed = last == -1 && entry && entry->isFree();
+            _usedFlags[slot] = makeUsed;
+            if (makeUsed)
+                last = slot;
+        }
+    }
+    UserDefault::getInstance()->setIntegerForKey("SKIN_ITEM_INDEX", last);
+    updateData(nullptr);
+    refreshViews(true);
+    _loaded = true;
+}
+
+bool User::applyUnconfirmedSave(const std::string* stored) {
+    const std::optional<std::string> unconfirmed =
+        UnconfirmedSave::takeNewerThan(g_playerId.value_or(""), stored);
+    if (!unconfirmed)
+        return false;
+    log("User: the server's record is not the one last sent to it; the one last sent is kept and saved "
+        "again");
+    applyLoadedDocument(*unconfirmed);
+    saveData(nullptr);
+    return true;
+}
+
 void User::onLoadGameData(int result, const std::optional<std::string>& gameData) {
     hideLoading();
     GameScene* scene = g_gameScene;
@@ -219,33 +253,20 @@ void User::onLoadGameData(int result, const std::optional<std::string>& gameData
     if (result == RESULT_SUCCESS) {
         // A success without a readable document must not become an all-zero record: the next save would
         // store it over the server's copy.
-        if (!gameData || !applyGameDataDocument(*gameData)) {
+        if (!gameData || !nlohmann::json::parse(*gameData, nullptr, false).is_object()) {
             log("User: the server's game data could not be read; the record stays unloaded");
             if (scene)
                 scene->showNoticePopup(getLocalizedString("error_unload_game_data"), restart);
             return;
         }
-        int last = -1;
-        for (int slot = 0; slot < kSlotCount; ++slot)
-            if (_usedFlags[slot])
-                last = slot;
-        if (last == -1) {
-            for (int slot = 0; slot < kSlotCount; ++slot) {
-                InappInfo* entry = entryOfSlot(slot);
-                const bool makeUsed = last == -1 && entry && entry->isFree();
-                _usedFlags[slot] = makeUsed;
-                if (makeUsed)
-                    last = slot;
-            }
-        }
-        UserDefault::getInstance()->setIntegerForKey("SKIN_ITEM_INDEX", last);
-        updateData(nullptr);
-        refreshViews(true);
-        _loaded = true;
+        if (!applyUnconfirmedSave(&*gameData))
+            applyLoadedDocument(*gameData);
         return;
     }
     if (result == RESULT_NO_GAME_DATA) {
         if (gameData && !gameData->empty())
+            return;
+        if (applyUnconfirmedSave(nullptr))
             return;
         _levelEasy = _levelNormal = _levelHard = 1;
         bool skinChosen = false;
@@ -283,7 +304,9 @@ void User::saveData(Action* completion) {
         return;
     _pendingCompletion = completion;
     showLoading();
-    MsgManager::sendMessage("saveGameData", makeGameDataDocument().c_str());
+    const std::string document = makeGameDataDocument();
+    UnconfirmedSave::remember(*g_playerId, document);
+    MsgManager::sendMessage("saveGameData", document.c_str());
 }
 
 void User::onSaveGameData(int result) {

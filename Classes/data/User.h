@@ -63,6 +63,11 @@ private:
     void refreshViews(bool withWatchFace);
     // Applies a result-0 document; false (and nothing changed) when it is not a JSON object.
     bool applyGameDataDocument(const std::string& document);
+    // Takes a loaded document as the record, with the used-item rules, the shown skin and the views.
+    void applyLoadedDocument(const std::string& document);
+    // When the last document sent for saving was never confirmed and differs from what the server answered
+    // (`stored`, null when it holds none), takes it as the record and saves it again; false otherwise.
+    bool applyUnconfirmedSave(const std::string* stored);
 
     long _levelEasy = 1;
     long _levelNormal = 1;

@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -104,6 +105,13 @@ public:
             ids.push_back(request.msgId);
         return ids;
     }
+    // Waits, up to `seconds` of real time, until every request taken so far has been answered (a held one
+    // only after its release); false on time-out.
+    bool waitUntilAnswered(double seconds = 5) {
+        std::unique_lock<std::mutex> lock(_mutex);
+        return _wake.wait_for(lock, std::chrono::duration<double>(seconds),
+                              [this] { return _answered == _seen.size(); });
+    }
     int countOf(const std::string& msgId) const {
         int count = 0;
         for (const SeenRequest& request : seen())
@@ -141,9 +149,14 @@ private:
         if (script && !script->hold) {
             response.status = script->status;
             response.set_content(script->body, "text/plain");
-            return;
+        } else {
+            forward(request, response);
         }
-        forward(request, response);
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            ++_answered;
+        }
+        _wake.notify_all();
     }
 
     void forward(const httplib::Request& request, httplib::Response& response) const {
@@ -173,6 +186,7 @@ private:
     int _releases = 0; // each releaseHeld() lets the requests held until then go
     std::map<std::string, std::deque<Script>> _scripts;
     std::vector<SeenRequest> _seen;
+    size_t _answered = 0; // requests of _seen whose answer is made
 };
 
 } // namespace rovix::test

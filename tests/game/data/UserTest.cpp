@@ -10,8 +10,12 @@
 #include "data/Request.h"
 #include "data/User.h"
 #include "popups/Popup_Notice.h"
+#include "run/Config.h"
+#include "run/UI_PlayScreen.h"
 #include "scene/GameScene.h"
+#include "screens/Option.h"
 #include "screens/UI_BatteryScreen.h"
+#include "screens/UI_OptionScreen.h"
 #include "watch/UI_Watch.h"
 
 #include "engine/ActionInstant.h"
@@ -250,6 +254,102 @@ TEST(UserRecord, AServerThatStopsMidRunAndComesBackTakesTheNextSaveWithNothingLo
     const std::string stored = storedDocument(harness, account);
     EXPECT_EQ(stored, g_user->makeGameDataDocument());
     EXPECT_EQ(nlohmann::json::parse(stored)["level_normal"], 6);
+}
+
+// A run that levels up ends while the server is slow to store its record, and the player restarts before the
+// save is answered. The game gives up on that exchange (the HTTP client's read time-out) while the server
+// still stores it later; the new record's load meanwhile answers the older copy. The level reached must stay,
+// in memory and on the server, also after the next save.
+TEST(UserRecord, ALevelUpSavedJustBeforeARestartSurvivesASlowServer) {
+    GameHarness harness;
+    ScriptedServer scripted(harness.server()->port());
+    Request::setServerUrl(scripted.baseUrl());
+    harness.launchToTitle();
+    const DeviceAccount account = harness.signIn("Rex");
+    engine::UserDefault::getInstance()->setBoolForKey("KEY_RATE", true); // no rate screen after a long run
+    const int mode = g_option->getMode();
+    enum class End { Crash, OptionMenu };
+    for (const End end : {End::Crash, End::OptionMenu}) {
+        SCOPED_TRACE(end == End::Crash ? "a crash, the result ranking, then a restart"
+                                       : "the run ended from the option menu, then a restart");
+        ASSERT_TRUE(harness.stepUntil([] { return g_user->isLoadedGameData() && settled(); }));
+        const long level = g_user->getLevel(mode);
+        harness.scene()->startGame();
+        ASSERT_TRUE(harness.stepUntil([&harness] { return harness.uiStatus() == UI_STATUS_PLAY; }));
+        harness.stepSeconds(UI_PlayScreen::kStartSeconds);
+        g_config->setDistance(5.0f *
+                              static_cast<float>(level)); // the next level's mark: the next tick levels up
+        ASSERT_TRUE(harness.stepUntil([&] { return g_user->getLevel(mode) == level + 1; }));
+
+        scripted.holdNext("saveGameData");
+        const int saves = scripted.countOf("saveGameData");
+        if (end == End::OptionMenu) {
+            harness.scene()->selectorOptionButton(nullptr);
+            UI_OptionScreen* options = harness.scene()->getUiWatch()->getUiOptionScreen();
+            options->setMenuCursor(UI_OptionScreen::kRowEndRun);
+            options->selectorRightButton();
+        }
+        ASSERT_TRUE(harness.stepUntil([&harness] { return harness.uiStatus() == UI_STATUS_RESULT; }, 120));
+        ASSERT_TRUE(harness.stepUntil([&] { return scripted.countOf("saveGameData") > saves; }));
+        harness.scene()->restartGame(harness.scene());
+        harness.stepSeconds(0.5);
+        EXPECT_NE(harness.scene()->getLoadingPopup(), nullptr) << "the player waits under the busy indicator";
+
+        ASSERT_TRUE(harness.stepUntil([] { return g_user->isLoadedGameData() && settled(); }, 60));
+        EXPECT_EQ(g_user->getLevel(mode), level + 1) << "the record in memory keeps the level-up";
+        scripted.releaseHeld(); // the slow server stores the run's record at last
+        ASSERT_TRUE(scripted.waitUntilAnswered());
+        g_user->saveData(nullptr); // as the start of the next run does
+        ASSERT_TRUE(harness.stepUntil(settled, 5));
+        const char* levelKeys[] = {"level_easy", "level_normal", "level_hard"};
+        EXPECT_EQ(nlohmann::json::parse(storedDocument(harness, account))[levelKeys[mode]], level + 1)
+            << "the server keeps the level-up";
+    }
+}
+
+// What a restart loads when the record's last save was still on its way or failed: the server's copy when
+// that save reached it, otherwise the record last sent, which is then saved again.
+TEST(UserRecord, ARestartLoadsTheRecordLastSentWhenTheServerMissedItsSave) {
+    GameHarness harness;
+    ScriptedServer scripted(harness.server()->port());
+    Request::setServerUrl(scripted.baseUrl());
+    harness.launchToTitle();
+    const DeviceAccount account = harness.signIn("Noa");
+    struct Case {
+        const char* what;
+        bool refused; // else the server is slow and answers once the game has restarted
+        int savesAtLoad;
+    };
+    const Case cases[] = {
+        {"the slow save is answered before the new record's load", false, 0},
+        {"the save was refused and the player closed its notice", true, 1},
+    };
+    long level = g_user->getLevel(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_user->setLevel(2, ++level);
+        if (c.refused)
+            scripted.answerNext("saveGameData", 200, envelopeBody("5"));
+        else
+            scripted.holdNext("saveGameData");
+        const int saves = scripted.countOf("saveGameData");
+        g_user->saveData(nullptr);
+        if (c.refused) {
+            ASSERT_TRUE(harness.stepUntil(settled, 5));
+            ASSERT_EQ(harness.popupStatus(), POPUP_NOTICE);
+            harness.pressKey(engine::KeyCode::Back);
+            ASSERT_EQ(harness.popupStatus(), POPUP_NONE);
+        } else {
+            ASSERT_TRUE(harness.stepUntil([&] { return scripted.countOf("saveGameData") > saves; }, 5));
+        }
+        harness.scene()->restartGame(harness.scene());
+        harness.step(10);
+        scripted.releaseHeld();
+        ASSERT_TRUE(harness.stepUntil([] { return g_user->isLoadedGameData() && settled(); }));
+        EXPECT_EQ(g_user->getLevel(2), level);
+        EXPECT_EQ(scripted.countOf("saveGameData") - saves - 1, c.savesAtLoad);
+        EXPECT_EQ(storedDocument(harness, account), g_user->makeGameDataDocument());
+    }
 }
 
 // The used-item rules of the record on the real catalog, with the skin the watch then shows: slot 1 a free

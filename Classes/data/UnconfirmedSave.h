@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// The last game-data document sent to be saved, kept until the server confirms that it stored it. It
+// outlives the root layer that sent it: a restart throws the record away, and a save that the game gave up
+// on (no answer in time, the exchange broken off) may still reach the server's storage later, or never. So
+// the next load cannot trust the server's copy to be the newest one; when it differs from this document, the
+// record the player last had is this one.
+class UnconfirmedSave {
+public:
+    static void remember(const std::string& playerId, const std::string& document);
+    // The server confirmed a save of this document.
+    static void confirm(const std::string& document);
+    // The load of this player's record answered: `stored` is the server's document, null when it holds none.
+    // Returns the unconfirmed document when it differs from the stored one (the caller applies and saves it
+    // again), otherwise nothing. Either way it is no longer kept.
+    static std::optional<std::string> takeNewerThan(const std::string& playerId, const std::string* stored);
+    static void forget();
+};
