@@ -277,8 +277,8 @@ TEST(UserRecord, ALevelUpSavedJustBeforeARestartSurvivesASlowServer) {
         harness.scene()->startGame();
         ASSERT_TRUE(harness.stepUntil([&harness] { return harness.uiStatus() == UI_STATUS_PLAY; }));
         harness.stepSeconds(UI_PlayScreen::kStartSeconds);
-        g_config->setDistance(5.0f *
-                              static_cast<float>(level)); // the next level's mark: the next tick levels up
+        // At the next level's mark: the next traffic tick levels up.
+        g_config->setDistance(5.0f * static_cast<float>(level));
         ASSERT_TRUE(harness.stepUntil([&] { return g_user->getLevel(mode) == level + 1; }));
 
         scripted.holdNext("saveGameData");
@@ -344,6 +344,10 @@ TEST(UserRecord, ARestartLoadsTheRecordLastSentWhenTheServerMissedItsSave) {
         }
         harness.scene()->restartGame(harness.scene());
         harness.step(10);
+        if (!c.refused) {
+            EXPECT_EQ(scripted.msgIds().back(), "saveGameData")
+                << "the new root layer's requests wait behind it";
+        }
         scripted.releaseHeld();
         ASSERT_TRUE(harness.stepUntil([] { return g_user->isLoadedGameData() && settled(); }));
         EXPECT_EQ(g_user->getLevel(2), level);
