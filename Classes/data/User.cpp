@@ -186,8 +186,13 @@ int User::releaseUsedItemCount(int type) {
 // Load and save -------------------------------------------------------------------------------------
 
 void User::loadData() {
-    if (!g_gameScene || g_gameScene->getUiStatus() != UI_STATUS_TITLE || !g_playerId)
+    if (!g_gameScene || !g_playerId)
         return;
+    if (g_gameScene->getUiStatus() != UI_STATUS_TITLE) {
+        _loadWaitsForTitle = true;
+        return;
+    }
+    _loadWaitsForTitle = false;
     _loaded = false;
     showLoading();
     nlohmann::ordered_json request;
@@ -241,6 +246,13 @@ bool User::applyUnconfirmedSave(const std::string* stored) {
     applyLoadedDocument(*unconfirmed);
     saveData(nullptr);
     return true;
+}
+
+void User::loadDataWaitingForTitle() {
+    // Before the catalog is in, its completion check asks for the load itself.
+    const bool catalogIn = !g_baseData || g_baseData->isAllResponsed();
+    if (_loadWaitsForTitle && !_loaded && catalogIn)
+        loadData();
 }
 
 void User::onLoadGameData(int result, const std::optional<std::string>& gameData) {

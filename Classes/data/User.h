@@ -39,7 +39,10 @@ public:
     int getContinueCount() const { return _continueCount; }
 
     bool isLoadedGameData() const { return _loaded; }
+    // Loads only while the title screen is up; a load asked for over another screen (the options or the
+    // rate screen opened before the catalog was in) waits for the title's return.
     void loadData();
+    void loadDataWaitingForTitle();
     // gameData: the stored document; empty for "no document" (result 2); absent when none came.
     void onLoadGameData(int result, const std::optional<std::string>& gameData);
     // `completion` runs on the root layer once the save is confirmed; may be null.
@@ -75,6 +78,7 @@ private:
     std::array<int, kSlotCount> _itemCounts{};
     std::array<bool, kSlotCount> _usedFlags{};
     bool _loaded = false;
+    bool _loadWaitsForTitle = false;
     engine::RefPtr<engine::Action> _pendingCompletion;
     int _continueCount = 0;
 };

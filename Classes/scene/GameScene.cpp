@@ -123,6 +123,8 @@ void GameScene::setUiStatus(int status) {
         setAlwaysOnLcd(true);
     else if (g_option)
         setAlwaysOnLcd(g_option->isAlwaysOnLcd());
+    if (status == UI_STATUS_TITLE && g_user)
+        g_user->loadDataWaitingForTitle();
 }
 
 void GameScene::loadBaseData() {

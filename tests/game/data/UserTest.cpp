@@ -6,6 +6,7 @@
 #include "app/GameApp.h"
 #include "app/HostBridge.h"
 #include "app/LocalizedString.h"
+#include "data/BaseData.h"
 #include "data/InappInfo.h"
 #include "data/Request.h"
 #include "data/User.h"
@@ -107,6 +108,43 @@ TEST(UserRecord, TheStartUpSignsInAndStoresAFirstTimePlayersFreshRecord) {
     EXPECT_EQ(g_user->makeGameDataDocument(), fresh)
         << "the free continue (slot 1) and the free skin (slot 10) are held; only the skin is in use";
     EXPECT_EQ(storedDocument(harness, account), fresh);
+}
+
+// The load acts only over the title. A player who opens the options (or is offered the rate screen) before
+// the catalog is in must still get the record once the title is back, not the "unloaded" notice at start.
+TEST(UserRecord, ALoadAskedForOverTheOptionsComesWhenTheTitleReturns) {
+    GameHarness harness;
+    ScriptedServer scripted(harness.server()->port());
+    Request::setServerUrl(scripted.baseUrl());
+    const DeviceAccount account = harness.server()->registerDevice("options-first-device", "Ida");
+    rovix::test::TestHost& host = harness.host();
+    host.lastLogin = true;
+    host.answerSignIn = [&host, account](bool) {
+        host.token = account.token;
+        host.signedIn = true;
+        hostSignIn(account.playerId.c_str(), account.playerName.c_str());
+    };
+    scripted.holdNext("getBaseInappInfo");
+    harness.launch();
+    ASSERT_TRUE(harness.stepUntil([&] { return harness.uiStatus() == UI_STATUS_TITLE; }));
+    g_gameScene->getUiWatch()->showOptionScreen();
+    ASSERT_EQ(harness.uiStatus(), UI_STATUS_OPTION);
+    scripted.releaseHeld();
+    ASSERT_TRUE(harness.stepUntil([] { return g_baseData && g_baseData->isAllResponsed() && g_playerId; }));
+    harness.stepSeconds(2);
+    EXPECT_FALSE(g_user->isLoadedGameData()) << "no load over the options";
+
+    g_gameScene->getUiWatch()->hideOptionScreen();
+    ASSERT_EQ(harness.uiStatus(), UI_STATUS_TITLE);
+    ASSERT_TRUE(harness.stepUntil([] { return g_user->isLoadedGameData() && settled(); }));
+    EXPECT_EQ(scripted.msgIds(),
+              (std::vector<std::string>{"getBaseInappInfo", "getLoadGameData", "saveGameData"}));
+    harness.stepSeconds(2);
+    EXPECT_EQ(scripted.msgIds().size(), 3u) << "one load, and no second one at a later return of the title";
+    g_gameScene->getUiWatch()->showOptionScreen();
+    g_gameScene->getUiWatch()->hideOptionScreen();
+    harness.stepSeconds(1);
+    EXPECT_EQ(scripted.msgIds().size(), 3u);
 }
 
 TEST(UserRecord, ASavedRecordLoadsBackEqualAfterARestartOfTheGameAndOfTheServer) {
