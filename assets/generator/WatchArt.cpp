@@ -66,12 +66,13 @@ void drawBody(cairo_t* cr, const Skin& skin, int width) {
     const double h = layout::kBodyHeight;
     const double face = layout::kFaceInset;
     // Case with a brushed gradient and a specular band near the top; only a thin rim of it shows
-    // around the face plate. It reaches the picture's edges: the dial's backdrop is wider than the
-    // window and would show through a transparent margin at the window's left and right edges.
-    lcd::roundedRect(cr, 0, 0, width, h, 122);
+    // around the face plate. It reaches the picture's edges, and its outer corners are no rounder than
+    // the 96 px between the picture's top and the dial's backdrop: that backdrop is wider than the window
+    // and would show through any transparent margin at the window's left and right edges.
+    lcd::roundedRect(cr, 0, 0, width, h, 94);
     fillVertical(cr, 0, h, skin.caseLight, skin.caseDark);
     cairo_save(cr);
-    lcd::roundedRect(cr, 0, 0, width, h, 122);
+    lcd::roundedRect(cr, 0, 0, width, h, 94);
     cairo_clip(cr);
     cairo_pattern_t* shine = cairo_pattern_create_linear(0, 0, 0, 120);
     cairo_pattern_add_color_stop_rgba(shine, 0, 1, 1, 1, 0.0);
@@ -82,7 +83,7 @@ void drawBody(cairo_t* cr, const Skin& skin, int width) {
     cairo_fill(cr);
     cairo_pattern_destroy(shine);
     cairo_restore(cr);
-    lcd::roundedRect(cr, 2, 2, width - 4, h - 4, 120);
+    lcd::roundedRect(cr, 2, 2, width - 4, h - 4, 92);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.55);
     cairo_set_line_width(cr, 4);
     cairo_stroke(cr);
