@@ -1,8 +1,15 @@
 #include "data/UnconfirmedSave.h"
 
+#include "engine/UserDefault.h"
+
 #include <nlohmann/json.hpp>
 
 namespace {
+
+// The settings store keeps the document too, so a game that ends (or is ended) before the server confirms
+// a save still offers it to the next launch's load.
+const char* const kPlayerIdKey = "UNCONFIRMED_SAVE_PLAYER_ID";
+const char* const kDocumentKey = "UNCONFIRMED_SAVE_GAME_DATA";
 
 struct Document {
     std::string playerId;
@@ -20,23 +27,48 @@ bool sameDocument(const std::string& a, const std::string& b) {
     return first.is_object() && second.is_object() && first == second;
 }
 
+std::optional<Document> stored() {
+    engine::UserDefault* settings = engine::UserDefault::getInstance();
+    Document document{settings->getStringForKey(kPlayerIdKey), settings->getStringForKey(kDocumentKey)};
+    if (document.playerId.empty() || document.text.empty())
+        return std::nullopt;
+    return document;
+}
+
+void store(const std::optional<Document>& document) {
+    engine::UserDefault* settings = engine::UserDefault::getInstance();
+    if (document) {
+        settings->setStringForKey(kPlayerIdKey, document->playerId);
+        settings->setStringForKey(kDocumentKey, document->text);
+    } else {
+        settings->deleteValueForKey(kPlayerIdKey);
+        settings->deleteValueForKey(kDocumentKey);
+    }
+}
+
 } // namespace
 
 void UnconfirmedSave::remember(const std::string& playerId, const std::string& document) {
     g_unconfirmed = Document{playerId, document};
+    store(g_unconfirmed);
 }
 
 void UnconfirmedSave::confirm(const std::string& document) {
-    if (g_unconfirmed && g_unconfirmed->text == document)
+    if (!g_unconfirmed)
+        g_unconfirmed = stored();
+    if (g_unconfirmed && g_unconfirmed->text == document) {
         g_unconfirmed.reset();
+        store(std::nullopt);
+    }
 }
 
 std::optional<std::string> UnconfirmedSave::takeNewerThan(const std::string& playerId,
-                                                          const std::string* stored) {
-    std::optional<Document> unconfirmed = std::move(g_unconfirmed);
+                                                          const std::string* storedOnServer) {
+    std::optional<Document> unconfirmed = g_unconfirmed ? std::move(g_unconfirmed) : stored();
     g_unconfirmed.reset();
+    store(std::nullopt);
     if (!unconfirmed || unconfirmed->playerId != playerId ||
-        (stored && sameDocument(*stored, unconfirmed->text)))
+        (storedOnServer && sameDocument(*storedOnServer, unconfirmed->text)))
         return std::nullopt;
     return std::move(unconfirmed->text);
 }

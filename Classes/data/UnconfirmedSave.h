@@ -3,11 +3,12 @@
 #include <optional>
 #include <string>
 
-// The last game-data document sent to be saved, kept until the server confirms that it stored it. It
-// outlives the root layer that sent it: a restart throws the record away, and a save that the game gave up
-// on (no answer in time, the exchange broken off) may still reach the server's storage later, or never. So
-// the next load cannot trust the server's copy to be the newest one; when it differs from this document, the
-// record the player last had is this one.
+// The last game-data document sent to be saved, kept (also in the settings store) until the server confirms
+// that it stored it. It outlives the root layer that sent it and the program: a restart throws the record
+// away, the game may end before an answer, and a save that the game gave up on (no answer in time, the
+// exchange broken off) may still reach the server's storage later, or never. So the next load cannot trust
+// the server's copy to be the newest one; when it differs from this document, the record the player last had
+// is this one.
 class UnconfirmedSave {
 public:
     static void remember(const std::string& playerId, const std::string& document);
@@ -17,5 +18,6 @@ public:
     // Returns the unconfirmed document when it differs from the stored one (the caller applies and saves it
     // again), otherwise nothing. Either way it is no longer kept.
     static std::optional<std::string> takeNewerThan(const std::string& playerId, const std::string* stored);
+    // Drops the copy in memory (the program's end); the one in the settings store stays for the next launch.
     static void forget();
 };
