@@ -3,12 +3,13 @@
 #include <optional>
 #include <string>
 
-// The last game-data document sent to be saved, kept (also in the settings store) until the server confirms
-// that it stored it. It outlives the root layer that sent it and the program: a restart throws the record
-// away, the game may end before an answer, and a save that the game gave up on (no answer in time, the
-// exchange broken off) may still reach the server's storage later, or never. So the next load cannot trust
-// the server's copy to be the newest one; when it differs from this document, the record the player last had
-// is this one.
+// The newest game-data document the server has not confirmed: the last one sent to be saved, or a record
+// changed in a run, which saves only at its end. It is kept, also in the settings store, until the server
+// confirms it, and it outlives the root layer and the program: a restart throws the record away, the game
+// may end before an answer or mid-run, and a save that the game gave up on (no answer in time, the exchange
+// broken off) may still reach the server's storage later, or never. So the next load cannot trust the
+// server's copy to be the newest one; when it differs from this document, the record the player last had is
+// this one.
 class UnconfirmedSave {
 public:
     static void remember(const std::string& playerId, const std::string& document);

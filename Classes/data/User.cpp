@@ -321,6 +321,11 @@ void User::saveData(Action* completion) {
     MsgManager::sendMessage("saveGameData", document.c_str());
 }
 
+void User::keepUntilSaved() {
+    if (_loaded && g_playerId && !g_playerId->empty())
+        UnconfirmedSave::remember(*g_playerId, makeGameDataDocument());
+}
+
 void User::onSaveGameData(int result) {
     hideLoading();
     GameScene* scene = g_gameScene;

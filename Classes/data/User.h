@@ -47,6 +47,10 @@ public:
     void onLoadGameData(int result, const std::optional<std::string>& gameData);
     // `completion` runs on the root layer once the save is confirmed; may be null.
     void saveData(engine::Action* completion);
+    // Keeps the record on the device, unsent, until its next save is confirmed: a level reached in a run
+    // is saved only at the run's end, and the next launch's load would otherwise lose it to a game ended
+    // mid-run.
+    void keepUntilSaved();
     void onSaveGameData(int result);
     void selectorRetrySaveData(engine::Node* sender);
     void updateData(const char* productId);

@@ -542,6 +542,7 @@ void UI_PlayScreen::setNoticeLevelup() {
             _levelShown[static_cast<size_t>(i)] = true;
             _levelUpPending = true;
             g_user->setLevel(mode, level + 1);
+            g_user->keepUntilSaved();
             _controlPad->reflashLevel();
             return;
         }

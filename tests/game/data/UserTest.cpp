@@ -345,6 +345,28 @@ TEST(UserRecord, ALevelUpSavedJustBeforeARestartSurvivesASlowServer) {
     }
 }
 
+// A run saves the record only when it ends. A level reached mid-run stays on the device, so a game ended
+// before that save (here the record is thrown away by a restart mid-run, as by a kill; the settings store
+// keeps it across the program's end) still has it, and the next load saves it.
+TEST(UserRecord, ALevelReachedMidRunSurvivesTheGameEndingBeforeTheRunsSave) {
+    GameHarness harness;
+    harness.launchToTitle();
+    const DeviceAccount account = harness.signIn("Ola");
+    const int mode = g_option->getMode();
+    const long level = g_user->getLevel(mode);
+    harness.scene()->startGame();
+    ASSERT_TRUE(harness.stepUntil([&harness] { return harness.uiStatus() == UI_STATUS_PLAY; }));
+    harness.stepSeconds(UI_PlayScreen::kStartSeconds);
+    g_config->setDistance(5.0f * static_cast<float>(level));
+    ASSERT_TRUE(harness.stepUntil([&] { return g_user->getLevel(mode) == level + 1; }));
+
+    harness.scene()->restartGame(harness.scene());
+    ASSERT_TRUE(harness.stepUntil([] { return g_user->isLoadedGameData() && settled(); }));
+    EXPECT_EQ(g_user->getLevel(mode), level + 1);
+    const char* levelKeys[] = {"level_easy", "level_normal", "level_hard"};
+    EXPECT_EQ(nlohmann::json::parse(storedDocument(harness, account))[levelKeys[mode]], level + 1);
+}
+
 // What a restart loads when the record's last save was still on its way or failed: the server's copy when
 // that save reached it, otherwise the record last sent, which is then saved again.
 TEST(UserRecord, ARestartLoadsTheRecordLastSentWhenTheServerMissedItsSave) {
