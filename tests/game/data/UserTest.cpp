@@ -66,6 +66,16 @@ std::string documentOf(const std::string& playerId, const std::string& name, int
     return text + "}";
 }
 
+// The host of a player who was signed in on the last run: the launch's silent sign-in succeeds at once.
+void signInSilentlyAtLaunch(rovix::test::TestHost& host, const DeviceAccount& account) {
+    host.lastLogin = true;
+    host.answerSignIn = [&host, account](bool) {
+        host.token = account.token;
+        host.signedIn = true;
+        hostSignIn(account.playerId.c_str(), account.playerName.c_str());
+    };
+}
+
 int storedSkinIndex() {
     return engine::UserDefault::getInstance()->getIntegerForKey("SKIN_ITEM_INDEX", -1);
 }
@@ -80,12 +90,7 @@ TEST(UserRecord, TheStartUpSignsInAndStoresAFirstTimePlayersFreshRecord) {
     Request::setServerUrl(scripted.baseUrl());
     const DeviceAccount account = harness.server()->registerDevice("first-time-device-01", "Mia");
     rovix::test::TestHost& host = harness.host();
-    host.lastLogin = true;
-    host.answerSignIn = [&host, account](bool) {
-        host.token = account.token;
-        host.signedIn = true;
-        hostSignIn(account.playerId.c_str(), account.playerName.c_str());
-    };
+    signInSilentlyAtLaunch(host, account);
     harness.launch();
     harness.stepSeconds(1);
     EXPECT_EQ(harness.uiStatus(), UI_STATUS_SPLASH);
@@ -117,13 +122,7 @@ TEST(UserRecord, ALoadAskedForOverTheOptionsComesWhenTheTitleReturns) {
     ScriptedServer scripted(harness.server()->port());
     Request::setServerUrl(scripted.baseUrl());
     const DeviceAccount account = harness.server()->registerDevice("options-first-device", "Ida");
-    rovix::test::TestHost& host = harness.host();
-    host.lastLogin = true;
-    host.answerSignIn = [&host, account](bool) {
-        host.token = account.token;
-        host.signedIn = true;
-        hostSignIn(account.playerId.c_str(), account.playerName.c_str());
-    };
+    signInSilentlyAtLaunch(harness.host(), account);
     scripted.holdNext("getBaseInappInfo");
     harness.launch();
     ASSERT_TRUE(harness.stepUntil([&] { return harness.uiStatus() == UI_STATUS_TITLE; }));
