@@ -76,6 +76,21 @@ void signInSilentlyAtLaunch(rovix::test::TestHost& host, const DeviceAccount& ac
     };
 }
 
+long storedLevel(GameHarness& harness, const DeviceAccount& account, int mode) {
+    const char* levelKeys[] = {"level_easy", "level_normal", "level_hard"};
+    return nlohmann::json::parse(storedDocument(harness, account))[levelKeys[mode]].get<long>();
+}
+
+// Starts a run from the title and takes it to the next level's mark, where the next traffic tick levels up.
+bool levelUpInARun(GameHarness& harness, int mode, long level) {
+    harness.scene()->startGame();
+    if (!harness.stepUntil([&harness] { return harness.uiStatus() == UI_STATUS_PLAY; }))
+        return false;
+    harness.stepSeconds(UI_PlayScreen::kStartSeconds);
+    g_config->setDistance(5.0f * static_cast<float>(level));
+    return harness.stepUntil([&] { return g_user->getLevel(mode) == level + 1; });
+}
+
 int storedSkinIndex() {
     return engine::UserDefault::getInstance()->getIntegerForKey("SKIN_ITEM_INDEX", -1);
 }
@@ -311,12 +326,7 @@ TEST(UserRecord, ALevelUpSavedJustBeforeARestartSurvivesASlowServer) {
                                        : "the run ended from the option menu, then a restart");
         ASSERT_TRUE(harness.stepUntil([] { return g_user->isLoadedGameData() && settled(); }));
         const long level = g_user->getLevel(mode);
-        harness.scene()->startGame();
-        ASSERT_TRUE(harness.stepUntil([&harness] { return harness.uiStatus() == UI_STATUS_PLAY; }));
-        harness.stepSeconds(UI_PlayScreen::kStartSeconds);
-        // At the next level's mark: the next traffic tick levels up.
-        g_config->setDistance(5.0f * static_cast<float>(level));
-        ASSERT_TRUE(harness.stepUntil([&] { return g_user->getLevel(mode) == level + 1; }));
+        ASSERT_TRUE(levelUpInARun(harness, mode, level));
 
         scripted.holdNext("saveGameData");
         const int saves = scripted.countOf("saveGameData");
@@ -338,9 +348,7 @@ TEST(UserRecord, ALevelUpSavedJustBeforeARestartSurvivesASlowServer) {
         ASSERT_TRUE(scripted.waitUntilAnswered());
         g_user->saveData(nullptr); // as the start of the next run does
         ASSERT_TRUE(harness.stepUntil(settled, 5));
-        const char* levelKeys[] = {"level_easy", "level_normal", "level_hard"};
-        EXPECT_EQ(nlohmann::json::parse(storedDocument(harness, account))[levelKeys[mode]], level + 1)
-            << "the server keeps the level-up";
+        EXPECT_EQ(storedLevel(harness, account, mode), level + 1) << "the server keeps the level-up";
     }
 }
 
@@ -353,17 +361,12 @@ TEST(UserRecord, ALevelReachedMidRunSurvivesTheGameEndingBeforeTheRunsSave) {
     const DeviceAccount account = harness.signIn("Ola");
     const int mode = g_option->getMode();
     const long level = g_user->getLevel(mode);
-    harness.scene()->startGame();
-    ASSERT_TRUE(harness.stepUntil([&harness] { return harness.uiStatus() == UI_STATUS_PLAY; }));
-    harness.stepSeconds(UI_PlayScreen::kStartSeconds);
-    g_config->setDistance(5.0f * static_cast<float>(level));
-    ASSERT_TRUE(harness.stepUntil([&] { return g_user->getLevel(mode) == level + 1; }));
+    ASSERT_TRUE(levelUpInARun(harness, mode, level));
 
     harness.scene()->restartGame(harness.scene());
     ASSERT_TRUE(harness.stepUntil([] { return g_user->isLoadedGameData() && settled(); }));
     EXPECT_EQ(g_user->getLevel(mode), level + 1);
-    const char* levelKeys[] = {"level_easy", "level_normal", "level_hard"};
-    EXPECT_EQ(nlohmann::json::parse(storedDocument(harness, account))[levelKeys[mode]], level + 1);
+    EXPECT_EQ(storedLevel(harness, account, mode), level + 1);
 }
 
 // What a restart loads when the record's last save was still on its way or failed: the server's copy when
