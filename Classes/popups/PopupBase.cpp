@@ -1,5 +1,6 @@
 #include "popups/PopupBase.h"
 
+#include "UtilFunc.h"
 #include "scene/GameScene.h"
 #include "watch/UI_TapScreen.h"
 #include "widgets/UI_Label.h"
@@ -106,7 +107,8 @@ UI_Button* PopupBase::dropButton(const ButtonDrop& drop) {
     return button;
 }
 
-void PopupBase::startButtonsInTurn(const std::vector<std::function<void()>>& starts, float firstDelay) {
+void PopupBase::landTitle(Sprite* title, const std::vector<std::function<void()>>& starts, float firstDelay) {
+    blingSprite(title, false);
     std::vector<FiniteTimeAction*> steps;
     for (size_t i = 0; i < starts.size(); ++i) {
         const float wait = i == 0 ? firstDelay : kButtonGap;

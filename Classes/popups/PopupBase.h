@@ -61,8 +61,9 @@ protected:
     };
     // Makes the button, runs its bounce and flash, and adds it to the popup.
     UI_Button* dropButton(const ButtonDrop& drop);
-    // Runs each start 0.2 s after the one before, the first after `firstDelay`.
-    void startButtonsInTurn(const std::vector<std::function<void()>>& starts, float firstDelay);
+    // The landing every sliding popup's finishedMove makes: blings the title, then runs each button's start
+    // 0.2 s after the one before, the first after `firstDelay`.
+    void landTitle(engine::Sprite* title, const std::vector<std::function<void()>>& starts, float firstDelay);
 
 private:
     int _previousPopupStatus = 0;

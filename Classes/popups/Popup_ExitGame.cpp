@@ -38,10 +38,10 @@ UI_Button* Popup_ExitGame::addBanner(const char* name, float x, const char* pack
 }
 
 void Popup_ExitGame::finishedMove(Node* sender, Sprite* title) {
-    blingSprite(title, false);
-    startButtonsInTurn({[this] { startExitButtonAnimation(); }, [this] { startCancelButtonAnimation(); },
-                        [this] { startRateButtonAnimation(); }},
-                       0);
+    landTitle(title,
+              {[this] { startExitButtonAnimation(); }, [this] { startCancelButtonAnimation(); },
+               [this] { startRateButtonAnimation(); }},
+              0);
 }
 
 void Popup_ExitGame::startExitButtonAnimation() {

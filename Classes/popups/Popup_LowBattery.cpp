@@ -25,9 +25,8 @@ void Popup_LowBattery::initObject() {
 }
 
 void Popup_LowBattery::finishedMove(Node* sender, Sprite* title) {
-    blingSprite(title, false);
-    startButtonsInTurn({[this] { startItemShopButtonAnimation(); }, [this] { startCancelButtonAnimation(); }},
-                       0);
+    landTitle(title, {[this] { startItemShopButtonAnimation(); }, [this] { startCancelButtonAnimation(); }},
+              0);
 }
 
 void Popup_LowBattery::startItemShopButtonAnimation() {

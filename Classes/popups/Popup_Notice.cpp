@@ -26,8 +26,7 @@ void Popup_Notice::initObject(const std::string& text, NodeHandler handler) {
 }
 
 void Popup_Notice::finishedMove(Node* sender, Sprite* title) {
-    blingSprite(title, false);
-    startButtonsInTurn({[this] { startCloseButtonAnimation(); }}, 0.2f);
+    landTitle(title, {[this] { startCloseButtonAnimation(); }}, 0.2f);
 }
 
 void Popup_Notice::startCloseButtonAnimation() {

@@ -26,9 +26,7 @@ void Popup_SignIn::initObject() {
 }
 
 void Popup_SignIn::finishedMove(Node* sender, Sprite* title) {
-    blingSprite(title, false);
-    startButtonsInTurn({[this] { startSignInButtonAnimation(); }, [this] { startCancelButtonAnimation(); }},
-                       0);
+    landTitle(title, {[this] { startSignInButtonAnimation(); }, [this] { startCancelButtonAnimation(); }}, 0);
 }
 
 void Popup_SignIn::startSignInButtonAnimation() {

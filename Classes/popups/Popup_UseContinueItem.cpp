@@ -103,9 +103,8 @@ Node* Popup_UseContinueItem::makePanel(const Size& win) {
 }
 
 void Popup_UseContinueItem::finishedMove(Node* sender, Sprite* title) {
-    blingSprite(title, false);
-    startButtonsInTurn({[this] { startUseItemButtonAnimation(); }, [this] { startCancelButtonAnimation(); }},
-                       0);
+    landTitle(title, {[this] { startUseItemButtonAnimation(); }, [this] { startCancelButtonAnimation(); }},
+              0);
 }
 
 void Popup_UseContinueItem::startUseItemButtonAnimation() {
