@@ -82,10 +82,14 @@ Label* PopupBase::makeFadingText(const std::string& text, float size) {
     // The popups' texts are one line in most languages; a long translation wraps instead of leaving the
     // window.
     Label* label = makeFittedLabel(text, size, getContentSize().width - 160);
-    label->setOpacity(0);
     label->setAnchorPoint({0.5f, 0});
-    label->runAction(Sequence::create({DelayTime::create(0.3f), FadeIn::create(0.6f)}));
+    fadeInLater(label);
     return label;
+}
+
+void PopupBase::fadeInLater(Node* node) {
+    node->setOpacity(0);
+    node->runAction(Sequence::create({DelayTime::create(0.3f), FadeIn::create(0.6f)}));
 }
 
 UI_Button* PopupBase::dropButton(const ButtonDrop& drop) {

@@ -48,6 +48,8 @@ protected:
     engine::Sprite* slideInTitle(const char* framePattern, float y, engine::Node* parent = nullptr);
     // A text anchored at its bottom centre that fades in after 0.3 s; the caller places and adds it.
     engine::Label* makeFadingText(const std::string& text, float size);
+    // Hides `node` at once and fades it in over 0.6 s after 0.3 s, as the popups' texts enter.
+    static void fadeInLater(engine::Node* node);
 
     // How one button drops in.
     struct ButtonDrop {

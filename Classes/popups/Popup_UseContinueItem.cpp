@@ -9,7 +9,6 @@
 #include "widgets/UI_Label.h"
 
 #include "engine/ActionInstant.h"
-#include "engine/ActionInterval.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 
@@ -22,11 +21,6 @@ namespace {
 constexpr float kPanelHeight = 300;
 constexpr float kPictureHeight = 70;
 const Color4B kNameColor{0, 255, 240, 255};
-
-void fadeInLater(Node* node) {
-    node->setOpacity(0);
-    node->runAction(Sequence::create({DelayTime::create(0.3f), FadeIn::create(0.6f)}));
-}
 
 } // namespace
 
