@@ -93,9 +93,7 @@ bool ItemCard::initObject(long slot) {
     descLabel->setPosition(kWidth / 2, 564);
     addChild(descLabel);
 
-    char pictureName[48];
-    std::snprintf(pictureName, sizeof pictureName, "itemshop_item_%02ld.png", slot);
-    Sprite* picture = Sprite::createWithSpriteFrameName(pictureName);
+    Sprite* picture = Sprite::createWithSpriteFrameName(pictureFrameName(slot));
     picture->setAnchorPoint({0.5f, 0});
     picture->setPosition(kWidth / 2, 688);
     addChild(picture);
@@ -107,6 +105,12 @@ bool ItemCard::initObject(long slot) {
 
     reflashItemCard();
     return true;
+}
+
+std::string ItemCard::pictureFrameName(long slot) {
+    char name[48];
+    std::snprintf(name, sizeof name, "itemshop_item_%02ld.png", slot);
+    return name;
 }
 
 float ItemCard::stack(Node* node, float y) {

@@ -26,6 +26,8 @@ public:
 
     // A card for the catalog entry of `slot`; null when the catalog has no such entry.
     static ItemCard* allocObject(long slot);
+    // The sprite frame of the item picture of `slot`, "itemshop_item_<slot, two digits>.png".
+    static std::string pictureFrameName(long slot);
 
     // Brings the buttons, the count and its colour, and the used tag up to date with the record.
     void reflashItemCard();

@@ -11,7 +11,6 @@
 #include "engine/Sprite.h"
 
 #include <algorithm>
-#include <cstdio>
 
 using namespace engine;
 
@@ -126,9 +125,7 @@ void Popup_ItemShop::reFlashEquipment() {
     for (int slot = 0; slot < User::kSlotCount; ++slot) {
         if (!g_user || !g_user->isUsedItem(slot))
             continue;
-        char name[48];
-        std::snprintf(name, sizeof name, "itemshop_item_%02d.png", slot);
-        Sprite* item = Sprite::createWithSpriteFrameName(name);
+        Sprite* item = Sprite::createWithSpriteFrameName(ItemCard::pictureFrameName(slot));
         const float height = item->getContentSize().height;
         const float scale = height > 0 ? (rowHeight - 20) / height : 1;
         item->setAnchorPoint({0, 0});

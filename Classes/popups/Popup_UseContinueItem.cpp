@@ -4,6 +4,7 @@
 #include "app/LocalizedString.h"
 #include "data/InappInfo.h"
 #include "data/User.h"
+#include "popups/ItemCard.h"
 #include "scene/GameScene.h"
 #include "watch/UI_Watch.h"
 #include "widgets/UI_Label.h"
@@ -11,8 +12,6 @@
 #include "engine/ActionInstant.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
-
-#include <cstdio>
 
 using namespace engine;
 
@@ -59,10 +58,8 @@ Node* Popup_UseContinueItem::makePanel(const Size& win) {
 
     Sprite* row = Sprite::createWithSpriteFrameName("dot.png");
     row->setAnchorPoint({0, 0});
-    char frame[64];
-    std::snprintf(frame, sizeof frame, "itemshop_item_%02d.png",
-                  g_user ? g_user->getUsedItemIndex(ITEM_TYPE_CONTINUE) : -1);
-    Sprite* picture = Sprite::createWithSpriteFrameName(frame);
+    Sprite* picture = Sprite::createWithSpriteFrameName(
+        ItemCard::pictureFrameName(g_user ? g_user->getUsedItemIndex(ITEM_TYPE_CONTINUE) : -1));
     const Size pictureSize = picture->getContentSize();
     const float scale = pictureSize.height > 0 ? kPictureHeight / pictureSize.height : 1;
     picture->setScale(scale);
