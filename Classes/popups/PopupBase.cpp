@@ -42,15 +42,13 @@ void PopupBase::hidePopup() {
 }
 
 Animation* PopupBase::makeFrameAnimation(const char* pattern, int count, float delayPerFrame) {
-    Animation* animation = Animation::create();
-    animation->setDelayPerUnit(delayPerFrame);
+    std::vector<std::string> names;
     for (int i = 0; i < count; ++i) {
         char name[128];
         std::snprintf(name, sizeof name, pattern, i);
-        if (!animation->addSpriteFrameWithName(name))
-            break;
+        names.emplace_back(name);
     }
-    return animation;
+    return animationOfFrames(names, delayPerFrame);
 }
 
 Label* PopupBase::makeFittedLabel(const std::string& text, float size, float maxWidth) {
