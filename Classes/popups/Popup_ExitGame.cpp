@@ -124,11 +124,8 @@ void Popup_ExitGame::selectorGooglePlayForPackage(Node* sender, const char* pack
 }
 
 void Popup_ExitGame::onExit() {
-    for (UI_Button** banner : {&_dialFaceBanner, &_lcdWristBanner}) {
-        if (*banner)
-            (*banner)->removeFromParentAndCleanup(true);
-        *banner = nullptr;
-    }
+    removeChildAndForget(_dialFaceBanner);
+    removeChildAndForget(_lcdWristBanner);
     PopupBase::onExit();
     TextureCache::getInstance()->removeUnusedTextures();
 }
