@@ -5,7 +5,6 @@
 #include "app/LocalizedString.h"
 #include "data/BaseData.h"
 #include "data/Request.h"
-#include "data/UnconfirmedSave.h"
 #include "data/User.h"
 #include "scene/GameScene.h"
 #include "screens/Option.h"
@@ -103,7 +102,6 @@ GameApp::GameApp() = default;
 
 void GameApp::tearDown() {
     Request::cancelAll();
-    UnconfirmedSave::forget();
     engine::Director::destroyInstance();
     if (g_baseData) {
         g_baseData->release();

@@ -6,8 +6,8 @@
 
 namespace {
 
-// The settings store keeps the document too, so a game that ends (or is ended) before the server confirms
-// a save still offers it to the next launch's load.
+// The settings store holds the document (in memory, and in its file for the next launch), so a game that
+// ends (or is ended) before the server confirms a save still offers it to the next launch's load.
 const char* const kPlayerIdKey = "UNCONFIRMED_SAVE_PLAYER_ID";
 const char* const kDocumentKey = "UNCONFIRMED_SAVE_GAME_DATA";
 
@@ -15,8 +15,6 @@ struct Document {
     std::string playerId;
     std::string text;
 };
-
-std::optional<Document> g_unconfirmed;
 
 // Compared as JSON: a server may store the document in another layout.
 bool sameDocument(const std::string& a, const std::string& b) {
@@ -49,30 +47,21 @@ void store(const std::optional<Document>& document) {
 } // namespace
 
 void UnconfirmedSave::remember(const std::string& playerId, const std::string& document) {
-    g_unconfirmed = Document{playerId, document};
-    store(g_unconfirmed);
+    store(Document{playerId, document});
 }
 
 void UnconfirmedSave::confirm(const std::string& document) {
-    if (!g_unconfirmed)
-        g_unconfirmed = stored();
-    if (g_unconfirmed && g_unconfirmed->text == document) {
-        g_unconfirmed.reset();
+    const std::optional<Document> unconfirmed = stored();
+    if (unconfirmed && unconfirmed->text == document)
         store(std::nullopt);
-    }
 }
 
 std::optional<std::string> UnconfirmedSave::takeNewerThan(const std::string& playerId,
                                                           const std::string* storedOnServer) {
-    std::optional<Document> unconfirmed = g_unconfirmed ? std::move(g_unconfirmed) : stored();
-    g_unconfirmed.reset();
+    std::optional<Document> unconfirmed = stored();
     store(std::nullopt);
     if (!unconfirmed || unconfirmed->playerId != playerId ||
         (storedOnServer && sameDocument(*storedOnServer, unconfirmed->text)))
         return std::nullopt;
     return std::move(unconfirmed->text);
-}
-
-void UnconfirmedSave::forget() {
-    g_unconfirmed.reset();
 }

@@ -4,7 +4,7 @@
 #include <string>
 
 // The newest game-data document the server has not confirmed: the last one sent to be saved, or a record
-// changed in a run, which saves only at its end. It is kept, also in the settings store, until the server
+// changed in a run, which saves only at its end. It is kept in the settings store until the server
 // confirms it, and it outlives the root layer and the program: a restart throws the record away, the game
 // may end before an answer or mid-run, and a save that the game gave up on (no answer in time, the exchange
 // broken off) may still reach the server's storage later, or never. So the next load cannot trust the
@@ -19,6 +19,4 @@ public:
     // Returns the unconfirmed document when it differs from the stored one (the caller applies and saves it
     // again), otherwise nothing. Either way it is no longer kept.
     static std::optional<std::string> takeNewerThan(const std::string& playerId, const std::string* stored);
-    // Drops the copy in memory (the program's end); the one in the settings store stays for the next launch.
-    static void forget();
 };

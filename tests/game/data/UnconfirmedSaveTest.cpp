@@ -26,14 +26,12 @@ protected:
         nextLaunch();
     }
     void TearDown() override {
-        UnconfirmedSave::forget();
         UserDefault::destroyInstance();
         std::filesystem::remove_all(_dir);
     }
 
     // The program ends as it does at exit, and the next launch opens the same settings file.
     void nextLaunch() {
-        UnconfirmedSave::forget();
         UserDefault::destroyInstance();
         UserDefault::getInstance()->setFilePath(_dir + "/settings.json");
     }
