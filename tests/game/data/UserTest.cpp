@@ -40,6 +40,10 @@ bool settled() {
     return g_gameScene && g_gameScene->getLoadingCount() == 0 && Request::getWaitingCount() == 0;
 }
 
+bool loadedAndSettled() {
+    return g_user && g_user->isLoadedGameData() && settled();
+}
+
 // The document the real server holds for the player, as its load answers it ("" when it holds none).
 std::string storedDocument(GameHarness& harness, const DeviceAccount& account) {
     const std::string answer = harness.server()->postRequest(
@@ -91,6 +95,14 @@ bool levelUpInARun(GameHarness& harness, int mode, long level) {
     return harness.stepUntil([&] { return g_user->getLevel(mode) == level + 1; });
 }
 
+// Launches to the title with every request going through the scripted server, and signs a player in.
+DeviceAccount launchAndSignInThrough(GameHarness& harness, const ScriptedServer& scripted,
+                                     const std::string& name) {
+    Request::setServerUrl(scripted.baseUrl());
+    harness.launchToTitle();
+    return harness.signIn(name);
+}
+
 int storedSkinIndex() {
     return engine::UserDefault::getInstance()->getIntegerForKey("SKIN_ITEM_INDEX", -1);
 }
@@ -110,7 +122,7 @@ TEST(UserRecord, TheStartUpSignsInAndStoresAFirstTimePlayersFreshRecord) {
     harness.stepSeconds(1);
     EXPECT_EQ(harness.uiStatus(), UI_STATUS_SPLASH);
     EXPECT_TRUE(scripted.msgIds().empty()) << "nothing is asked behind the splash";
-    ASSERT_TRUE(harness.stepUntil([] { return g_user && g_user->isLoadedGameData() && settled(); }));
+    ASSERT_TRUE(harness.stepUntil(loadedAndSettled));
 
     EXPECT_EQ(scripted.msgIds(),
               (std::vector<std::string>{"getBaseInappInfo", "getLoadGameData", "saveGameData"}))
@@ -150,7 +162,7 @@ TEST(UserRecord, ALoadAskedForOverTheOptionsComesWhenTheTitleReturns) {
 
     g_gameScene->getUiWatch()->hideOptionScreen();
     ASSERT_EQ(harness.uiStatus(), UI_STATUS_TITLE);
-    ASSERT_TRUE(harness.stepUntil([] { return g_user->isLoadedGameData() && settled(); }));
+    ASSERT_TRUE(harness.stepUntil(loadedAndSettled));
     EXPECT_EQ(scripted.msgIds(),
               (std::vector<std::string>{"getBaseInappInfo", "getLoadGameData", "saveGameData"}));
     harness.stepSeconds(2);
@@ -183,7 +195,7 @@ TEST(UserRecord, ASavedRecordLoadsBackEqualAfterARestartOfTheGameAndOfTheServer)
     harness.server()->start();
     harness.scene()->restartGame(harness.scene());
     EXPECT_FALSE(g_user->isLoadedGameData()) << "a restart starts with a fresh record";
-    ASSERT_TRUE(harness.stepUntil([] { return g_user->isLoadedGameData() && settled(); }));
+    ASSERT_TRUE(harness.stepUntil(loadedAndSettled));
     EXPECT_EQ(g_user->makeGameDataDocument(), saved);
     EXPECT_EQ(g_user->getContinueCount(), 0) << "continues taken are not part of the document";
     EXPECT_EQ(storedSkinIndex(), 13) << "the highest used slot";
@@ -192,9 +204,7 @@ TEST(UserRecord, ASavedRecordLoadsBackEqualAfterARestartOfTheGameAndOfTheServer)
 TEST(UserRecord, EachLoadAnswerIsAppliedOrRefusedWithTheLoadNotice) {
     GameHarness harness;
     ScriptedServer scripted(harness.server()->port());
-    Request::setServerUrl(scripted.baseUrl());
-    harness.launchToTitle();
-    const DeviceAccount account = harness.signIn("Lee");
+    const DeviceAccount account = launchAndSignInThrough(harness, scripted, "Lee");
     const auto doc = [&account](int easyLevel) {
         return documentOf(account.playerId, "Lee", easyLevel, 2, 3, {{1, 1}, {10, 1}}, {10});
     };
@@ -258,9 +268,7 @@ TEST(UserRecord, EachLoadAnswerIsAppliedOrRefusedWithTheLoadNotice) {
 TEST(UserRecord, AFailedSaveRetriedRunsItsCompletionExactlyOnce) {
     GameHarness harness;
     ScriptedServer scripted(harness.server()->port());
-    Request::setServerUrl(scripted.baseUrl());
-    harness.launchToTitle();
-    const DeviceAccount account = harness.signIn("Ode");
+    const DeviceAccount account = launchAndSignInThrough(harness, scripted, "Ode");
     int runs = 0;
     g_user->setLevel(1, 4);
     scripted.answerNext("saveGameData", 200, envelopeBody("5"));
@@ -315,16 +323,14 @@ TEST(UserRecord, AServerThatStopsMidRunAndComesBackTakesTheNextSaveWithNothingLo
 TEST(UserRecord, ALevelUpSavedJustBeforeARestartSurvivesASlowServer) {
     GameHarness harness;
     ScriptedServer scripted(harness.server()->port());
-    Request::setServerUrl(scripted.baseUrl());
-    harness.launchToTitle();
-    const DeviceAccount account = harness.signIn("Rex");
+    const DeviceAccount account = launchAndSignInThrough(harness, scripted, "Rex");
     engine::UserDefault::getInstance()->setBoolForKey("KEY_RATE", true); // no rate screen after a long run
     const int mode = g_option->getMode();
     enum class End { Crash, OptionMenu };
     for (const End end : {End::Crash, End::OptionMenu}) {
         SCOPED_TRACE(end == End::Crash ? "a crash, the result ranking, then a restart"
                                        : "the run ended from the option menu, then a restart");
-        ASSERT_TRUE(harness.stepUntil([] { return g_user->isLoadedGameData() && settled(); }));
+        ASSERT_TRUE(harness.stepUntil(loadedAndSettled));
         const long level = g_user->getLevel(mode);
         ASSERT_TRUE(levelUpInARun(harness, mode, level));
 
@@ -342,7 +348,7 @@ TEST(UserRecord, ALevelUpSavedJustBeforeARestartSurvivesASlowServer) {
         harness.stepSeconds(0.5);
         EXPECT_NE(harness.scene()->getLoadingPopup(), nullptr) << "the player waits under the busy indicator";
 
-        ASSERT_TRUE(harness.stepUntil([] { return g_user->isLoadedGameData() && settled(); }, 60));
+        ASSERT_TRUE(harness.stepUntil(loadedAndSettled, 60));
         EXPECT_EQ(g_user->getLevel(mode), level + 1) << "the record in memory keeps the level-up";
         scripted.releaseHeld(); // the slow server stores the run's record at last
         ASSERT_TRUE(scripted.waitUntilAnswered());
@@ -364,7 +370,7 @@ TEST(UserRecord, ALevelReachedMidRunSurvivesTheGameEndingBeforeTheRunsSave) {
     ASSERT_TRUE(levelUpInARun(harness, mode, level));
 
     harness.scene()->restartGame(harness.scene());
-    ASSERT_TRUE(harness.stepUntil([] { return g_user->isLoadedGameData() && settled(); }));
+    ASSERT_TRUE(harness.stepUntil(loadedAndSettled));
     EXPECT_EQ(g_user->getLevel(mode), level + 1);
     EXPECT_EQ(storedLevel(harness, account, mode), level + 1);
 }
@@ -374,9 +380,7 @@ TEST(UserRecord, ALevelReachedMidRunSurvivesTheGameEndingBeforeTheRunsSave) {
 TEST(UserRecord, ARestartLoadsTheRecordLastSentWhenTheServerMissedItsSave) {
     GameHarness harness;
     ScriptedServer scripted(harness.server()->port());
-    Request::setServerUrl(scripted.baseUrl());
-    harness.launchToTitle();
-    const DeviceAccount account = harness.signIn("Noa");
+    const DeviceAccount account = launchAndSignInThrough(harness, scripted, "Noa");
     struct Case {
         const char* what;
         bool refused; // else the server is slow and answers once the game has restarted
@@ -411,7 +415,7 @@ TEST(UserRecord, ARestartLoadsTheRecordLastSentWhenTheServerMissedItsSave) {
                 << "the new root layer's requests wait behind it";
         }
         scripted.releaseHeld();
-        ASSERT_TRUE(harness.stepUntil([] { return g_user->isLoadedGameData() && settled(); }));
+        ASSERT_TRUE(harness.stepUntil(loadedAndSettled));
         EXPECT_EQ(g_user->getLevel(2), level);
         EXPECT_EQ(scripted.countOf("saveGameData") - saves - 1, c.savesAtLoad);
         EXPECT_EQ(storedDocument(harness, account), g_user->makeGameDataDocument());
