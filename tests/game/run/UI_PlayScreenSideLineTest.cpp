@@ -1,4 +1,5 @@
 #include "RunFixture.h"
+#include "SideLinePictures.h"
 
 #include "run/ObjCar.h"
 #include "run/UI_SideLine.h"
@@ -21,12 +22,8 @@ protected:
     // The style whose picture the line shows, or -1.
     static int shownStyle(const Sprite* line) {
         for (int style = 0; style < UI_SideLine::kStyleCount; ++style)
-            for (int frame = 0; frame < 2; ++frame) {
-                engine::Texture2D* picture =
-                    TextureCache::getInstance()->getTextureForKey(UI_SideLine::framePath(style, frame));
-                if (picture && line->getTexture() == picture)
-                    return style;
-            }
+            if (rovix::test::shownSideLineFrame(line, style) >= 0)
+                return style;
         return -1;
     }
     static bool styleLoaded(int style) { return pictureVersion(style) != 0; }

@@ -1,6 +1,7 @@
 #include "run/UI_SideLine.h"
 
 #include "EngineFixture.h"
+#include "SideLinePictures.h"
 #include "TestResources.h"
 
 #include "app/GameApp.h"
@@ -50,15 +51,8 @@ protected:
         engine::AutoreleasePool::current().clear();
         engine::FileUtils::destroyInstance();
     }
-    // The frame number of `style` a line shows, or -1.
     static int shownFrame(const Sprite* line, int style) {
-        for (int frame = 0; frame < 2; ++frame) {
-            engine::Texture2D* picture =
-                TextureCache::getInstance()->getTextureForKey(UI_SideLine::framePath(style, frame));
-            if (picture && line->getTexture() == picture)
-                return frame;
-        }
-        return -1;
+        return rovix::test::shownSideLineFrame(line, style);
     }
     void stepSeconds(float seconds) { stepFrames(static_cast<int>(seconds * 60 + 0.5f)); }
 
