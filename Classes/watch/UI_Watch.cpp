@@ -43,6 +43,7 @@ bool UI_Watch::initObject() {
     setContentSize(win);
     setAnchorPoint({0, 0});
     setPosition(0, 0);
+    changeWatchFace(); // decodes the background's picture with the body's
     Sprite* background = Sprite::create(std::string("BigImage/BaseBG") + "/" + "bg_big.jpg");
     background->setName("watchBackground");
     background->setAnchorPoint({0.5f, 0.5f});
@@ -50,8 +51,7 @@ bool UI_Watch::initObject() {
     const Size size = background->getContentSize();
     if (size.width > 0 && size.height > 0)
         background->setScale(win.width / size.width, win.height / size.height);
-    addChild(background);
-    changeWatchFace();
+    addChild(background, -1); // under the body
     return true;
 }
 
