@@ -39,19 +39,9 @@ std::int64_t revisionId(const nlohmann::json& body) {
 
 } // namespace
 
-bool HistoryEndpoint::authorize(const httplib::Request& request, httplib::Response& response,
-                                Player& player) {
-    std::string reason;
-    const Lookup found = _authorizer.authorize(request, player, reason);
-    if (found == Lookup::Found)
-        return true;
-    replyError(response, found == Lookup::Failed ? 503 : 401, reason);
-    return false;
-}
-
 void HistoryEndpoint::list(const httplib::Request& request, httplib::Response& response) {
     Player player;
-    if (!authorize(request, response, player))
+    if (!_authorizer.authorizeOrRefuse(request, response, player))
         return;
     const auto revisions = _storage.history(player.id);
     if (!revisions) {
@@ -74,7 +64,7 @@ void HistoryEndpoint::restore(const httplib::Request& request, httplib::Response
     if (!readBodyOrRefuse(request, reader, response, body))
         return;
     Player player;
-    if (!authorize(request, response, player))
+    if (!_authorizer.authorizeOrRefuse(request, response, player))
         return;
     const std::int64_t revision = revisionId(nlohmann::json::parse(body, nullptr, false));
     if (revision <= 0) {

@@ -20,9 +20,6 @@ public:
                  const httplib::ContentReader& reader);
 
 private:
-    // The token's player; otherwise answers 401 (or 503) and returns false.
-    bool authorize(const httplib::Request& request, httplib::Response& response, Player& player);
-
     Storage& _storage;
     PlayerAuthorizer _authorizer;
 };

@@ -16,12 +16,8 @@ void LeaderboardEndpoint::submit(const httplib::Request& request, httplib::Respo
     if (!readBodyOrRefuse(request, reader, response, body))
         return;
     Player player;
-    std::string reason;
-    const Lookup found = _authorizer.authorize(request, player, reason);
-    if (found != Lookup::Found) {
-        replyError(response, found == Lookup::Failed ? 503 : 401, reason);
+    if (!_authorizer.authorizeOrRefuse(request, response, player))
         return;
-    }
     const nlohmann::json sent = nlohmann::json::parse(body, nullptr, false);
     const bool shaped = sent.is_object() && sent.contains("mode") && sent["mode"].is_number_integer() &&
                         sent.contains("distance") && sent["distance"].is_number();

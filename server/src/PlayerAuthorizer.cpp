@@ -2,6 +2,7 @@
 
 #include "BearerToken.h"
 #include "Crypto.h"
+#include "JsonReply.h"
 
 namespace rovix::server {
 
@@ -31,6 +32,16 @@ Lookup PlayerAuthorizer::authorize(const httplib::Request& request, Player& play
     else if (found == Lookup::Failed)
         reason = "storage failure";
     return found;
+}
+
+bool PlayerAuthorizer::authorizeOrRefuse(const httplib::Request& request, httplib::Response& response,
+                                         Player& player) const {
+    std::string reason;
+    const Lookup found = authorize(request, player, reason);
+    if (found == Lookup::Found)
+        return true;
+    replyError(response, found == Lookup::Failed ? 503 : 401, reason);
+    return false;
 }
 
 } // namespace rovix::server
