@@ -1,6 +1,5 @@
 #include "PostgresStorage.h"
 
-#include <ctime>
 #include <pqxx/pqxx>
 #include <thread>
 
@@ -131,10 +130,6 @@ const struct {
                       " LIMIT $2"},
     {"health", "SELECT 1"},
 };
-
-std::int64_t now() {
-    return static_cast<std::int64_t>(std::time(nullptr));
-}
 
 // Creates the version table and its one row. Servers starting together may race to create the table, and
 // the loser's CREATE fails even with IF NOT EXISTS: it tries again and then finds the table there.
@@ -273,13 +268,6 @@ bool PostgresStorage::run(const char* what, const std::function<void(pqxx::trans
         }
         return false;
     }
-}
-
-void PostgresStorage::logFailure(const char* what, const std::string& reason) const {
-    std::string line = std::string("storage: cannot ") + what + ": " + reason;
-    while (!line.empty() && line.back() == '\n')
-        line.pop_back();
-    _logger.line(line);
 }
 
 std::optional<Player> PostgresStorage::signIn(const std::string& deviceHash, const std::string& name,

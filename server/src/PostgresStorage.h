@@ -37,7 +37,7 @@ public:
     bool isHealthy() override;
 
 private:
-    PostgresStorage(std::string uri, Logger logger) : _uri(std::move(uri)), _logger(std::move(logger)) {}
+    PostgresStorage(std::string uri, Logger logger) : Storage(std::move(logger)), _uri(std::move(uri)) {}
 
     // Runs the work in one transaction and commits it; false after logging why when anything failed. A
     // pooled connection found broken before the commit was sent is replaced and the work run once more.
@@ -54,10 +54,8 @@ private:
     std::unique_ptr<pqxx::connection> acquire();
     void giveBack(std::unique_ptr<pqxx::connection> connection);
     std::unique_ptr<pqxx::connection> connect();
-    void logFailure(const char* what, const std::string& reason) const;
 
     std::string _uri;
-    Logger _logger;
     std::mutex _mutex;
     std::condition_variable _returned;
     std::vector<std::unique_ptr<pqxx::connection>> _idle;

@@ -1,7 +1,5 @@
 #include "SqliteStorage.h"
 
-#include <ctime>
-
 namespace rovix::server {
 
 namespace {
@@ -51,10 +49,6 @@ std::unique_ptr<Database> reportingCommits(std::unique_ptr<Database> writer, Che
     return writer;
 }
 
-std::int64_t now() {
-    return static_cast<std::int64_t>(std::time(nullptr));
-}
-
 // Every statement of the schema may run again: an older file gets what it lacks.
 bool createSchema(Database& db, std::string& error) {
     int version = -1;
@@ -84,8 +78,8 @@ bool createSchema(Database& db, std::string& error) {
 }
 
 // Inside the writer's transaction: keeps the player's current document in the history (unless it is the text
-// saved now), stores the new one and drops the revisions past the last kHistoryLength.
-bool replaceDocument(Database& db, std::int64_t playerId, const std::string& document) {
+// saved now), stores the new one as saved at savedAt and drops the revisions past the last kHistoryLength.
+bool replaceDocument(Database& db, std::int64_t playerId, const std::string& document, std::int64_t savedAt) {
     auto keep = db.query("INSERT INTO game_data_history (player_id, document, saved_at)"
                          " SELECT player_id, document, updated_at FROM game_data"
                          " WHERE player_id = ?1 AND document <> ?2");
@@ -102,7 +96,7 @@ bool replaceDocument(Database& db, std::int64_t playerId, const std::string& doc
     keep->step();
     upsert->bind(1, playerId);
     upsert->bind(2, document);
-    upsert->bind(3, now());
+    upsert->bind(3, savedAt);
     upsert->step();
     trim->bind(1, playerId);
     trim->bind(2, static_cast<std::int64_t>(Storage::kHistoryLength));
@@ -131,7 +125,7 @@ std::unique_ptr<SqliteStorage> SqliteStorage::open(const std::string& path, Logg
 
 SqliteStorage::SqliteStorage(std::string path, Logger logger, std::unique_ptr<Database> writer,
                              std::unique_ptr<Database> checkpoints)
-    : _logger(std::move(logger)), _readers(std::move(path)), _checkpointer(std::move(checkpoints)),
+    : Storage(std::move(logger)), _readers(std::move(path)), _checkpointer(std::move(checkpoints)),
       _writer(reportingCommits(std::move(writer), _checkpointer)) {}
 
 ReaderPool::Lease SqliteStorage::reader() {
@@ -140,10 +134,6 @@ ReaderPool::Lease SqliteStorage::reader() {
     if (!lease)
         logFailure("open a reader", error);
     return lease;
-}
-
-void SqliteStorage::logFailure(const char* what, const std::string& reason) const {
-    _logger.line(std::string("storage: cannot ") + what + ": " + reason);
 }
 
 std::optional<Player> SqliteStorage::signIn(const std::string& deviceHash, const std::string& name,
@@ -256,7 +246,7 @@ Lookup SqliteStorage::loadDocument(std::int64_t playerId, std::string& document)
 bool SqliteStorage::saveDocument(std::int64_t playerId, const std::string& document) {
     std::string failure;
     const bool written = _writer.run([&](Database& db) {
-        if (!replaceDocument(db, playerId, document)) {
+        if (!replaceDocument(db, playerId, document, now())) {
             failure = db.lastError();
             return false;
         }
@@ -309,7 +299,7 @@ Lookup SqliteStorage::restore(std::int64_t playerId, std::int64_t revisionId, st
                 return false;
             document = read->text(0);
         }
-        if (!replaceDocument(db, playerId, document)) {
+        if (!replaceDocument(db, playerId, document, now())) {
             failure = db.lastError();
             return false;
         }

@@ -30,9 +30,7 @@ private:
 
     // A reader connection, or an empty lease after logging why there is none.
     ReaderPool::Lease reader();
-    void logFailure(const char* what, const std::string& reason) const;
 
-    Logger _logger;
     ReaderPool _readers;
     // Before the writer, which reports its commits to it: the writer's last commits come before it goes.
     Checkpointer _checkpointer;

@@ -3,6 +3,7 @@
 #include "PostgresStorage.h"
 #include "SqliteStorage.h"
 
+#include <ctime>
 #include <libpq-fe.h>
 
 namespace rovix::server {
@@ -22,6 +23,17 @@ Lookup Storage::saveDocumentOfToken(const std::string& tokenHash, std::int64_t p
     if (owner.id != playerId)
         return Lookup::Missing;
     return saveDocument(playerId, document) ? Lookup::Found : Lookup::Failed;
+}
+
+void Storage::logFailure(const char* what, const std::string& reason) const {
+    std::string line = std::string("storage: cannot ") + what + ": " + reason;
+    while (!line.empty() && line.back() == '\n')
+        line.pop_back();
+    _logger.line(line);
+}
+
+std::int64_t Storage::now() {
+    return static_cast<std::int64_t>(std::time(nullptr));
 }
 
 bool Storage::isPostgresUri(const std::string& database) {

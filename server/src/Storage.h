@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rovix::server {
@@ -75,6 +76,16 @@ public:
     virtual std::optional<std::vector<LeaderboardEntry>> topDistances(int mode, int limit) = 0;
 
     virtual bool isHealthy() = 0;
+
+protected:
+    explicit Storage(Logger logger) : _logger(std::move(logger)) {}
+
+    // Logs "storage: cannot <what>: <reason>", without the line break a driver's message may end with.
+    void logFailure(const char* what, const std::string& reason) const;
+    // Seconds since 1970, UTC: the time stamps the tables keep.
+    static std::int64_t now();
+
+    Logger _logger;
 };
 
 } // namespace rovix::server
