@@ -87,6 +87,12 @@ protected:
         return _logLines;
     }
 
+    // The database's name in the cluster, out of its URI postgresql:///<name>?host=<socket folder>.
+    std::string databaseName() const {
+        const std::size_t start = std::string("postgresql:///").size();
+        return _database.substr(start, _database.find('?') - start);
+    }
+
     PostgresCluster* _cluster = nullptr;
     std::string _database;
 
@@ -112,7 +118,7 @@ TEST_F(PostgresTest, ServersStartingTogetherMigrateTheSchemaOnce) {
 
 TEST_F(PostgresTest, DatabaseOfANewerSchemaIsRefused) {
     startServer().reset();
-    const std::string name = _database.substr(std::string("postgresql:///").size(), _database.find('?') - 14);
+    const std::string name = databaseName();
     ASSERT_TRUE(_cluster->psql(name, "UPDATE schema_version SET version = 99"));
     ServerOptions options;
     options.dbPath = _database;
@@ -126,7 +132,7 @@ TEST_F(PostgresTest, DatabaseOfANewerSchemaIsRefused) {
 // A database of version 2, before the history moved into 20 slots per player: the migration keeps each
 // player's newest 20 revisions with their ids, and the next save replaces the oldest of them.
 TEST_F(PostgresTest, MigrationKeepsTheNewestTwentyRevisionsOfAnOlderSchema) {
-    const std::string name = _database.substr(std::string("postgresql:///").size(), _database.find('?') - 14);
+    const std::string name = databaseName();
     const std::string token(64, 'a');
     std::string rows = "INSERT INTO players (id, device_hash, name, created_at) VALUES (1, 'a', 'P', 0),"
                        " (2, 'b', 'Q', 0); INSERT INTO tokens VALUES ('" +
