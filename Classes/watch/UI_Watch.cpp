@@ -32,6 +32,13 @@
 
 using namespace engine;
 
+namespace {
+
+const std::string kBackgroundPicture = "BigImage/BaseBG/bg_big.jpg";
+const std::string kCrackPicture = "BigImage/Watchface/broken.png";
+
+} // namespace
+
 UI_Watch* UI_Watch::allocObject() {
     auto* watch = new UI_Watch();
     watch->initObject();
@@ -44,7 +51,7 @@ bool UI_Watch::initObject() {
     setAnchorPoint({0, 0});
     setPosition(0, 0);
     changeWatchFace(); // decodes the background's picture with the body's
-    Sprite* background = Sprite::create(std::string("BigImage/BaseBG") + "/" + "bg_big.jpg");
+    Sprite* background = Sprite::create(kBackgroundPicture);
     background->setName("watchBackground");
     background->setAnchorPoint({0.5f, 0.5f});
     background->setPosition(win.width / 2, win.height / 2);
@@ -76,8 +83,7 @@ void UI_Watch::changeWatchFace() {
     const int skinSlot = chooseSkinSlot();
     // The body's large pictures and those of the title that opens on it, decoded side by side.
     TextureCache::getInstance()->addImages(
-        {std::string("BigImage/BaseBG") + "/" + "bg_big.jpg",
-         std::string("BigImage/Watchface") + "/" + "broken.png", bodyPicturePath(skinSlot, "left"),
+        {kBackgroundPicture, kCrackPicture, bodyPicturePath(skinSlot, "left"),
          bodyPicturePath(skinSlot, "middle"), bodyPicturePath(skinSlot, "right"),
          UI_SideLine::framePath(1, 0), UI_SideLine::framePath(1, 1)});
 
@@ -129,7 +135,7 @@ std::string UI_Watch::bodyPicturePath(int skinSlot, const char* part) {
 
 UI_Watch::SidePictures UI_Watch::buildBodyPictures(const Size& win, int skinSlot) {
     const float s = _watchScale;
-    _body.creakScreen = Sprite::create(std::string("BigImage/Watchface") + "/" + "broken.png");
+    _body.creakScreen = Sprite::create(kCrackPicture);
     _body.creakScreen->setName("watchCrack");
     const Size crack = _body.creakScreen->getContentSize();
     _body.creakScreen->setAnchorPoint({0, 0});
