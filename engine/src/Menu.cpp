@@ -62,23 +62,9 @@ void Menu::onExit() {
     Layer::onExit();
 }
 
-// True when the point lies outside the window of a scroll view around the node, where nothing is drawn.
-static bool isClippedAway(const Node* node, const Vec2& location) {
-    for (const Node* n = node->getParent(); n; n = n->getParent()) {
-        const auto* view = dynamic_cast<const ScrollView*>(n);
-        if (!view)
-            continue;
-        const Vec2 local = view->convertToNodeSpace(location);
-        const Size& size = view->getViewSize();
-        if (!Rect(0, 0, size.width, size.height).containsPoint(local))
-            return true;
-    }
-    return false;
-}
-
 MenuItem* Menu::getItemForTouch(Touch* touch) const {
     const Vec2 location = touch->getLocation();
-    if (isClippedAway(this, location))
+    if (!isInsideScrollViews(*this, location))
         return nullptr;
     std::vector<Node*> children = sortedChildren();
     std::reverse(children.begin(), children.end());

@@ -150,4 +150,16 @@ void clipDrawCommands(DrawList& list, size_t first, const Rect& clip) {
     list.resize(kept);
 }
 
+bool isInsideScrollViews(const Node& node, const Vec2& worldPoint) {
+    for (const Node* n = node.getParent(); n; n = n->getParent()) {
+        const auto* view = dynamic_cast<const ScrollView*>(n);
+        if (!view)
+            continue;
+        const Size& size = view->getViewSize();
+        if (!Rect(0, 0, size.width, size.height).containsPoint(view->convertToNodeSpace(worldPoint)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace engine

@@ -139,20 +139,6 @@ bool isShown(const engine::Node& node) {
     return true;
 }
 
-// Whether a point in design units lies in the window of every scroll view around the node, so it is drawn.
-bool insideScrollViews(const engine::Node& node, const engine::Vec2& point) {
-    for (const engine::Node* n = node.getParent(); n; n = n->getParent()) {
-        const auto* view = dynamic_cast<const engine::ScrollView*>(n);
-        if (!view)
-            continue;
-        const engine::Vec2 local = view->convertToNodeSpace(point);
-        const engine::Size size = view->getViewSize();
-        if (local.x < 0 || local.y < 0 || local.x > size.width || local.y > size.height)
-            return false;
-    }
-    return true;
-}
-
 // The named buttons of a popup, as "<popup class>.<button>" or "ItemCard.<slot>.<button>" for the shop's
 // cards, at their drawn centres. Buttons that are hidden or scrolled out of sight are left out.
 void addPopupButtons(const engine::Node& node, const std::string& prefix, Json& buttons) {
@@ -165,7 +151,7 @@ void addPopupButtons(const engine::Node& node, const std::string& prefix, Json& 
     if (button && !button->getName().empty()) {
         const engine::Size size = button->getContentSize();
         const engine::Vec2 centre = button->convertToWorldSpace({size.width / 2, size.height / 2});
-        if (isShown(*button) && insideScrollViews(*button, centre)) {
+        if (isShown(*button) && engine::isInsideScrollViews(*button, centre)) {
             const bool enabled = button->getItem() && button->getItem()->isEnabled();
             buttons[inner + "." + button->getName()] = {
                 {"x", tenths(centre.x)}, {"y", tenths(centre.y)}, {"enabled", enabled}};

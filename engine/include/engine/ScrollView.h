@@ -58,6 +58,10 @@ private:
     EventListenerTouchOneByOne* _touchListener = nullptr; // retained by the dispatcher while registered
 };
 
+// Whether a point in world space lies in the window of every scroll view around the node, that is where the
+// node can be drawn and touched.
+bool isInsideScrollViews(const Node& node, const Vec2& worldPoint);
+
 // Cuts a list of quads to a rectangle (design units), trimming their source regions to match.
 void clipDrawCommands(DrawList& list, size_t first, const Rect& clip);
 
