@@ -1,7 +1,4 @@
-#include "Autoplay.h"
-#include "InputRouter.h"
-
-#include "GameHarness.h"
+#include "AutoplayFixture.h"
 
 #include "app/GameApp.h"
 #include "data/User.h"
@@ -11,38 +8,9 @@
 
 #include <gtest/gtest.h>
 
-using rovix::desktop::Autoplay;
-using rovix::desktop::InputRouter;
-using rovix::test::GameHarness;
-
 namespace {
 
-// The autoplay called before every frame, as the session calls it, on a game at the title.
-class AutoplayPopups : public testing::Test {
-protected:
-    AutoplayPopups() : input(game.app(), {}), autoplay(input) {}
-    void SetUp() override {
-        game.launchToTitle();
-        ASSERT_EQ(game.uiStatus(), UI_STATUS_TITLE);
-    }
-    void play(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            autoplay.beforeFrame(frame++);
-            game.step();
-        }
-    }
-    // Plays until `done`, at most `seconds`.
-    bool playUntil(const std::function<bool()>& done, double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60) && !done(); ++i)
-            play(1.0 / 60);
-        return done();
-    }
-
-    GameHarness game;
-    InputRouter input;
-    Autoplay autoplay;
-    long frame = 0;
-};
+using AutoplayPopups = rovix::test::AutoplayFixture;
 
 TEST_F(AutoplayPopups, ASignInQuestionIsAnsweredWithItsYesButton) {
     // Without a player, the start meets the sign-in popup; the bot taps yes once it has dropped in.

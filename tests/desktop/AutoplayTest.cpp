@@ -1,7 +1,4 @@
-#include "Autoplay.h"
-#include "InputRouter.h"
-
-#include "GameHarness.h"
+#include "AutoplayFixture.h"
 
 #include "app/GameApp.h"
 #include "run/Config.h"
@@ -17,35 +14,17 @@
 #include <set>
 
 using rovix::desktop::Autoplay;
-using rovix::desktop::InputRouter;
-using rovix::test::GameHarness;
 
 namespace {
 
 // A run started from the title, the autoplay called before every frame as the session calls it.
-class AutoplayTest : public testing::Test {
+class AutoplayTest : public rovix::test::AutoplayFixture {
 protected:
-    AutoplayTest() : input(game.app(), {}), autoplay(input) {}
-    void SetUp() override {
-        game.launchToTitle();
-        ASSERT_EQ(game.uiStatus(), UI_STATUS_TITLE);
-    }
     UI_PlayScreen* startRun() {
         UI_Watch* watch = game.scene()->getUiWatch();
         watch->startGame(watch);
         return watch->getUiPlayScreen();
     }
-    void play(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            autoplay.beforeFrame(frame++);
-            game.step();
-        }
-    }
-
-    GameHarness game;
-    InputRouter input;
-    Autoplay autoplay;
-    long frame = 0;
 };
 
 TEST_F(AutoplayTest, TheBotPicksAFreeBottomCellWithTheFewestPresses) {
