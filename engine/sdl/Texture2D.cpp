@@ -38,24 +38,22 @@ SDL_Surface* copyAsArgb(const SDL_Surface* surface) {
     return copy;
 }
 
-bool hasPngSignature(const std::string& path) {
+// Whether the file's first bytes are a PNG signature; the file is at its start again afterwards.
+bool hasPngSignature(std::FILE* file) {
     png_byte signature[8] = {};
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
     const size_t read = std::fread(signature, 1, sizeof signature, file);
-    std::fclose(file);
+    std::rewind(file);
     return read == sizeof signature && png_sig_cmp(signature, 0, sizeof signature) == 0;
 }
 
 // A PNG file read by libpng straight into the texture's own pixel format: no second full copy of the
 // pixels, which matters for memory when the sheets are decoded side by side. nullptr and one log line
 // when it cannot be read.
-SDL_Surface* decodePng(const std::string& path) {
+SDL_Surface* decodePng(std::FILE* file, const std::string& path) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     SDL_Surface* surface = nullptr;
-    if (png_image_begin_read_from_file(&image, path.c_str())) {
+    if (png_image_begin_read_from_stdio(&image, file)) {
         // SDL's ARGB8888 is one 32-bit word a pixel: bytes B, G, R, A in memory on a little-endian machine.
         image.format = SDL_BYTEORDER == SDL_LIL_ENDIAN ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
         surface = SDL_CreateRGBSurfaceWithFormat(
@@ -76,8 +74,15 @@ SDL_Surface* decodePng(const std::string& path) {
 
 // Safe on any thread. 32-bit pixels the caller owns, or nullptr and one log line.
 SDL_Surface* decodeImageFile(const std::string& path) {
-    if (hasPngSignature(path))
-        return decodePng(path);
+    // Opened once for both the signature and libpng; what is not a PNG (or cannot be opened, which
+    // SDL_image then reports) goes to SDL_image.
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        const bool png = hasPngSignature(file);
+        SDL_Surface* pixels = png ? decodePng(file, path) : nullptr;
+        std::fclose(file);
+        if (png)
+            return pixels;
+    }
     SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) {
         log("image %s: %s", path.c_str(), IMG_GetError());
