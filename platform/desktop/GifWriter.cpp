@@ -118,16 +118,11 @@ void GifWriter::choosePalette(const std::vector<uint32_t>& pixels, std::vector<G
     indices.resize(pixels.size());
     // Few colours (the game's flat pictures): each is kept exactly.
     std::unordered_map<uint32_t, GifPixelType> exact;
-    for (const uint32_t colour : pixels) {
-        if (exact.count(colour))
-            continue;
-        if (exact.size() == kPaletteSize)
-            break;
-        exact.emplace(colour, static_cast<GifPixelType>(exact.size()));
-    }
     bool fits = true;
     for (std::size_t i = 0; i < pixels.size() && fits; ++i) {
-        const auto found = exact.find(pixels[i]);
+        auto found = exact.find(pixels[i]);
+        if (found == exact.end() && exact.size() < kPaletteSize)
+            found = exact.emplace(pixels[i], static_cast<GifPixelType>(exact.size())).first;
         fits = found != exact.end();
         if (fits)
             indices[i] = found->second;
