@@ -8,6 +8,7 @@
 #include "data/InappInfo.h"
 #include "data/Request.h"
 #include "data/User.h"
+#include "popups/ItemCard.h"
 #include "popups/Popup_ExitGame.h"
 #include "popups/Popup_ItemShop.h"
 #include "popups/Popup_Loading.h"
@@ -33,8 +34,6 @@
 #include "engine/Sprite.h"
 #include "engine/TextureCache.h"
 #include "engine/UserDefault.h"
-
-#include <cstdio>
 
 using namespace engine;
 
@@ -298,10 +297,8 @@ void GameScene::showContinueItemUseAnimation(Node* sender) {
     flash->runAction(
         Sequence::create({FadeTo::create(0.3f, 178), DelayTime::create(0.2f), FadeOut::create(0.15f)}));
 
-    char frameName[64];
-    std::snprintf(frameName, sizeof frameName, "itemshop_item_%02d.png",
-                  g_user ? g_user->getUsedItemIndex(1) : -1);
-    Sprite* item = Sprite::createWithSpriteFrameName(frameName);
+    Sprite* item = Sprite::createWithSpriteFrameName(
+        ItemCard::pictureFrameName(g_user ? g_user->getUsedItemIndex(ITEM_TYPE_CONTINUE) : -1));
     if (item) {
         const float height = item->getContentSize().height;
         item->setScale(height > 0 ? 120 / height : 1);
