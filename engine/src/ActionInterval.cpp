@@ -17,6 +17,22 @@ DelayTime* DelayTime::create(float seconds) {
     return autoreleased(new DelayTime(seconds));
 }
 
+DelayedCall* DelayedCall::create(float seconds, std::function<void(double)> function, double headStart) {
+    return autoreleased(new DelayedCall(seconds, std::move(function), headStart));
+}
+
+void DelayedCall::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _elapsed = _headStart;
+}
+
+void DelayedCall::update(float t) {
+    // Within kTimeEpsilon of the end counts as the end: the overrun may be a hair below zero, and is handed
+    // on as it is so that the chain's times add up exactly.
+    if (t >= 1 && _function)
+        _function(_elapsed - _duration);
+}
+
 // Sequence ------------------------------------------------------------------------------------------
 
 static float totalDuration(const std::vector<FiniteTimeAction*>& actions) {

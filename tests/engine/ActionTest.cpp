@@ -5,6 +5,7 @@
 #include "engine/Node.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 using namespace engine;
@@ -69,6 +70,25 @@ TEST_F(ActionTest, RepeatForeverOfWaitThenCallDoesNotDrift) {
     ASSERT_EQ(framesFired.size(), 100u);
     EXPECT_EQ(framesFired.front(), 60);
     EXPECT_EQ(framesFired.back(), 6000);
+}
+
+// A loop whose delay could change from call to call: 0.14 s is 8.4 frames, yet every link is due 0.14 s after
+// the one before was due, and 200 links end on 28 s to the frame.
+TEST_F(ActionTest, DelayedCallsArmedWithTheOverrunOfTheLastKeepThePaceOfTheirDelay) {
+    Node* node = addNode();
+    std::function<void(double)> link;
+    link = [&](double overrun) {
+        framesFired.push_back(frame);
+        EXPECT_GT(overrun, -ActionInterval::kTimeEpsilon);
+        EXPECT_LT(overrun, 1.0 / 60);
+        node->runAction(DelayedCall::create(0.14f, link, overrun));
+    };
+    node->runAction(DelayedCall::create(0.14f, link));
+    runFrames(60 * 28);
+    ASSERT_EQ(framesFired.size(), 200u);
+    EXPECT_EQ(std::vector<int>(framesFired.begin(), framesFired.begin() + 5),
+              (std::vector<int>{9, 17, 26, 34, 42}));
+    EXPECT_EQ(framesFired.back(), 60 * 28);
 }
 
 TEST_F(ActionTest, RepeatRunsItsActionTheGivenNumberOfTimes) {

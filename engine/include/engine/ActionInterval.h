@@ -4,6 +4,7 @@
 #include "engine/Types.h"
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -15,6 +16,26 @@ public:
 
 private:
     explicit DelayTime(float seconds) : ActionInterval(seconds) {}
+};
+
+// Waits, then calls a function with the time by which the frame that ended the wait overran it. It is meant
+// for a chain of one-shot calls where each call arms the next (a loop whose delay changes from call to
+// call): started with that overrun as its head start, the next link is due one delay after this one was
+// due, not after the frame that ran it, so the chain keeps the pace of its delays over many links instead
+// of losing the rest of a frame at each one. Runs by itself on a node, not inside a Sequence or a Repeat.
+class DelayedCall : public ActionInterval {
+public:
+    static DelayedCall* create(float seconds, std::function<void(double overrun)> function,
+                               double headStart = 0);
+
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+
+private:
+    DelayedCall(float seconds, std::function<void(double)> function, double headStart)
+        : ActionInterval(seconds), _function(std::move(function)), _headStart(headStart) {}
+    std::function<void(double)> _function;
+    double _headStart;
 };
 
 // Runs its actions one after the other. An instant action that follows a finished one runs in the same step.
