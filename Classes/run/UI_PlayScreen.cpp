@@ -146,8 +146,14 @@ void UI_PlayScreen::buildPlayerCar() {
 }
 
 void UI_PlayScreen::scheduleOnce(float seconds, void (UI_PlayScreen::*handler)(), int tag) {
-    Action* call = Sequence::create(
-        {DelayTime::create(seconds), CallFunc::create([this, handler] { (this->*handler)(); })});
+    Action* call = DelayedCall::create(
+        seconds,
+        [this, handler](double overrun) {
+            _callOverrun = overrun;
+            (this->*handler)();
+            _callOverrun = 0;
+        },
+        _callOverrun);
     call->setTag(tag);
     runAction(call);
 }

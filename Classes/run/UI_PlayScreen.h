@@ -135,6 +135,8 @@ private:
     void buildSignalTexts();
     void buildGaugeSweep();
     // A one-shot call of `handler` after `seconds`; a chain tags its pending call so that it can be found.
+    // A call armed by a call counts its seconds from when that one was due, not from the frame that ran it:
+    // the traffic tick and the speed step keep the pace of their tables, whole frames or not.
     void scheduleOnce(float seconds, void (UI_PlayScreen::*handler)(), int tag = engine::Action::INVALID_TAG);
     // Puts the road layer where the player's lane leaves it.
     void placeRoadLayer();
@@ -175,4 +177,5 @@ private:
     ObjNoticeLevelUp* _noticeLevelUp = nullptr; // child of the road layer
     engine::Sprite* _playerCar = nullptr;       // child of the screen, above the road layer
     long _trafficTicks = 0;
+    double _callOverrun = 0; // how late the scheduled call that runs now came; 0 outside one
 };

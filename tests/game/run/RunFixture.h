@@ -109,10 +109,11 @@ protected:
         }
         return done();
     }
-    // Steps until the play screen has run `ticks` more traffic ticks.
+    // Steps until the play screen has run `ticks` more traffic ticks (they come at least every 0.5 s).
     void driveTicks(long ticks) {
         const long until = play()->getTrafficTicks() + ticks;
-        ASSERT_TRUE(driveUntil([this, until] { return play()->getTrafficTicks() >= until; }));
+        ASSERT_TRUE(driveUntil([this, until] { return play()->getTrafficTicks() >= until; },
+                               10 + static_cast<double>(ticks)));
     }
 
     std::unique_ptr<GameHarness> harness;

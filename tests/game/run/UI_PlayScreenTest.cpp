@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -194,32 +193,48 @@ TEST_F(UI_PlayScreenTest, TheSpeedStepsFollowTheScheduleFromTheStartAndEndAt200)
     }
 }
 
-TEST_F(UI_PlayScreenTest, TheTickIntervalFollowsTheSpeed) {
+// Most intervals are no whole number of frames (0.14 s is 8.4 frames): the ticks keep the table's pace on
+// average all the same, instead of each one waiting for the next whole frame.
+TEST_F(UI_PlayScreenTest, TheTicksKeepThePaceOfTheSpeedTable) {
     g_config->setCurrentSpeed(200); // the speed steps end at once
-    UI_PlayScreen* screen = startedRun();
+    startedRun();
     struct Case {
         float speed;
-        float interval;
+        double interval;
     };
-    const Case cases[] = {{20, 0.5f},   {40, 0.45f}, {60, 0.4f},      {80, 0.35f},  {100, 0.3f},
-                          {120, 0.25f}, {140, 0.2f}, {160, 0.18f},    {180, 0.16f}, {200, 0.14f},
-                          {30, 0.375f}, {0, 0.375f}, {199.9f, 0.375f}};
+    const Case cases[] = {{20, 0.5},   {40, 0.45}, {60, 0.4},      {80, 0.35},  {100, 0.3},
+                          {120, 0.25}, {140, 0.2}, {160, 0.18},    {180, 0.16}, {200, 0.14},
+                          {30, 0.375}, {0, 0.375}, {199.9f, 0.375}};
+    constexpr long kTicks = 200;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.speed);
         g_config->setCurrentSpeed(c.speed);
-        // The tick that sees the speed schedules the next one.
-        long ticks = screen->getTrafficTicks();
-        while (screen->getTrafficTicks() == ticks)
-            drive(1.0 / 60);
-        ticks = screen->getTrafficTicks();
-        int frames = 0;
-        while (screen->getTrafficTicks() == ticks) {
-            drive(1.0 / 60);
-            ++frames;
-        }
-        EXPECT_EQ(frames, static_cast<int>(std::ceil(c.interval * 60 - 1e-3)));
+        // The tick that sees the speed arms the next one: the span starts there.
+        driveTicks(1);
+        const double from = harness->seconds();
+        ASSERT_NO_FATAL_FAILURE(driveTicks(kTicks));
+        // Over the span the ticks end at most a frame late: 1/60 s over 200 ticks.
+        EXPECT_NEAR((harness->seconds() - from) / kTicks, c.interval, 0.001);
         ASSERT_EQ(harness->uiStatus(), UI_STATUS_PLAY);
     }
+}
+
+// A popup over the run pauses it: the chain waits and then goes on at its pace, the pause left out.
+TEST_F(UI_PlayScreenTest, APauseHoldsTheTicksAndTheyKeepTheirPaceAfterIt) {
+    g_config->setCurrentSpeed(200);
+    UI_PlayScreen* screen = startedRun();
+    driveTicks(1);
+    const double from = harness->seconds();
+    driveTicks(50);
+    drive(0.05); // into the middle of a tick's wait
+    const long ticks = screen->getTrafficTicks();
+    harness->scene()->pauseGame();
+    constexpr double kPause = 1.3;
+    harness->stepSeconds(kPause);
+    EXPECT_EQ(screen->getTrafficTicks(), ticks);
+    harness->scene()->resumeGame();
+    ASSERT_NO_FATAL_FAILURE(driveTicks(150));
+    EXPECT_NEAR((harness->seconds() - from - kPause) / 200, 0.14, 0.001);
 }
 
 TEST_F(UI_PlayScreenTest, TheChanceOfANewCarFollowsSpeedModeAndDistance) {
