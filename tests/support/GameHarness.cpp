@@ -138,8 +138,7 @@ void GameHarness::touch(engine::InputEvent::Type type, engine::Vec2 point) {
     engine::InputEvent event;
     event.type = type;
     event.location = point;
-    engine::Director::getInstance()->queueEvent(event);
-    step(1);
+    stepWithInput({event});
 }
 
 void GameHarness::tap(engine::Vec2 point) {
@@ -148,13 +147,44 @@ void GameHarness::tap(engine::Vec2 point) {
 }
 
 void GameHarness::pressKey(engine::KeyCode key) {
-    engine::InputEvent event;
-    event.type = engine::InputEvent::Type::KeyPressed;
-    event.key = key;
-    engine::Director::getInstance()->queueEvent(event);
-    event.type = engine::InputEvent::Type::KeyReleased;
-    engine::Director::getInstance()->queueEvent(event);
+    stepWithInput(keyEvents(key));
+}
+
+void GameHarness::stepWithInput(const std::vector<engine::InputEvent>& events) {
+    for (const engine::InputEvent& event : events) {
+        if (_route)
+            _route(event);
+        else
+            engine::Director::getInstance()->queueEvent(event);
+    }
     step(1);
+}
+
+std::vector<engine::InputEvent> tapEvents(engine::Vec2 point) {
+    engine::InputEvent event;
+    event.location = point;
+    event.type = engine::InputEvent::Type::TouchBegan;
+    std::vector<engine::InputEvent> events{event};
+    event.type = engine::InputEvent::Type::TouchEnded;
+    events.push_back(event);
+    return events;
+}
+
+std::vector<engine::InputEvent> keyEvents(engine::KeyCode key) {
+    engine::InputEvent event;
+    event.key = key;
+    event.type = engine::InputEvent::Type::KeyPressed;
+    std::vector<engine::InputEvent> events{event};
+    event.type = engine::InputEvent::Type::KeyReleased;
+    events.push_back(event);
+    return events;
+}
+
+std::vector<engine::InputEvent> together(std::initializer_list<std::vector<engine::InputEvent>> presses) {
+    std::vector<engine::InputEvent> events;
+    for (const std::vector<engine::InputEvent>& press : presses)
+        events.insert(events.end(), press.begin(), press.end());
+    return events;
 }
 
 engine::Vec2 GameHarness::centreOf(const engine::Node* node) {

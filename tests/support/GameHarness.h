@@ -9,8 +9,10 @@
 
 #include <ctime>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Node;
@@ -82,6 +84,14 @@ public:
     void touch(engine::InputEvent::Type type, engine::Vec2 point);
     void tap(engine::Vec2 point);
     void pressKey(engine::KeyCode key);
+    // Input that arrives between two frames, as two fingers or two keys that press at once: the events in
+    // order, then one frame.
+    void stepWithInput(const std::vector<engine::InputEvent>& events);
+    // Where the input above goes: the Director's queue by default. A desktop test hands it to the
+    // program's input router, so keys press the watch's buttons as they do in the program.
+    void routeInputThrough(std::function<void(const engine::InputEvent&)> route) {
+        _route = std::move(route);
+    }
     // The centre of a node in design units.
     static engine::Vec2 centreOf(const engine::Node* node);
 
@@ -92,6 +102,13 @@ private:
     std::unique_ptr<TestServer> _server;
     std::unique_ptr<engine::OffscreenView> _view;
     std::unique_ptr<GameApp> _app;
+    std::function<void(const engine::InputEvent&)> _route; // empty: the Director's queue
 };
+
+// The events of a touch down and up at one point, and of a key pressed and released.
+std::vector<engine::InputEvent> tapEvents(engine::Vec2 point);
+std::vector<engine::InputEvent> keyEvents(engine::KeyCode key);
+// The events of several presses, one after another.
+std::vector<engine::InputEvent> together(std::initializer_list<std::vector<engine::InputEvent>> presses);
 
 } // namespace rovix::test
