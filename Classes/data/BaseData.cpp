@@ -35,6 +35,7 @@ void BaseData::resetBaseData() {
     if (scene)
         scene->runAction(CallFunc::create([scene] { scene->showLoadingPopup(scene, nullptr); }));
     _allResponsed = false;
+    _failed = false;
     _inappInfo = BaseDataInappInfo::allocObject();
     _inappInfo->request();
     stopCompletionCheck();
@@ -49,6 +50,7 @@ void BaseData::resetBaseData() {
 void BaseData::onResponse(int result, const std::string& msgId) {
     if (result == RESULT_SUCCESS)
         return;
+    _failed = true;
     GameScene* scene = g_gameScene;
     if (!scene)
         return;

@@ -102,6 +102,11 @@ size_t Request::getWaitingCount() {
     return g_waiting.size();
 }
 
+bool Request::isWaitingOn(const GameScene* scene) {
+    return std::any_of(g_waiting.begin(), g_waiting.end(),
+                       [scene](const auto& waiting) { return waiting.second->_scene == scene; });
+}
+
 std::string Request::formEncode(const std::string& value) {
     static const char* hex = "0123456789ABCDEF";
     std::string encoded;

@@ -83,6 +83,8 @@ public:
     // is leaving, and what they would answer belongs to it.
     static void cancelRequestsOf(GameScene* scene);
     static size_t getWaitingCount();
+    // Whether a request whose timeout check runs on this root layer still waits for its answer.
+    static bool isWaitingOn(const GameScene* scene);
 
 private:
     Request() = default;

@@ -116,6 +116,11 @@ void GameScene::releaseModels() {
     releaseAndClear(g_option);
 }
 
+bool GameScene::isBusy() const {
+    return (_loadingPopup && _loadingCount >= 1) || Request::isWaitingOn(this) ||
+           (g_baseData && g_baseData->isFetching());
+}
+
 void GameScene::setUiStatus(int status) {
     _uiStatus = status;
     if (status == UI_STATUS_PLAY)
@@ -167,6 +172,8 @@ void GameScene::selectorRightButton(Node* sender) {
 // The two arrow buttons do the same in every status but the one that the screen's own left or right
 // handler tells apart.
 void GameScene::routeArrowButton(Node* sender, Arrow arrow) {
+    if (isBusy())
+        return;
     const bool left = arrow == Arrow::Left;
     switch (_uiStatus) {
     case UI_STATUS_TITLE:
@@ -193,6 +200,8 @@ void GameScene::routeArrowButton(Node* sender, Arrow arrow) {
 }
 
 void GameScene::selectorOptionButton(Node* sender) {
+    if (isBusy())
+        return;
     switch (_uiStatus) {
     case UI_STATUS_TITLE:
     case UI_STATUS_PLAY:
@@ -211,15 +220,18 @@ void GameScene::selectorOptionButton(Node* sender) {
 }
 
 void GameScene::selectorItemButton(Node* sender) {
-    if (_uiStatus == UI_STATUS_CRASH)
+    if (_uiStatus == UI_STATUS_CRASH || isBusy())
         return;
     if (isRecordReady())
         showItemShopPopup();
 }
 
 // A run and the item shop both need the catalog, a signed-in player and a loaded record; when one is
-// missing, the popup that says so is shown instead.
+// missing, the popup that says so is shown instead. A catalog still on its way is no network failure: the
+// press is refused as the busy indicator refuses it.
 bool GameScene::isRecordReady() {
+    if (g_baseData && g_baseData->isFetching())
+        return false;
     if (g_baseData && !g_baseData->isAllResponsed()) {
         showNoticePopup(getLocalizedString("error_network"), [this](Node* node) { restartGame(node); });
         return false;
@@ -379,7 +391,7 @@ void GameScene::exitGame(Node* sender) {
 // Back key ------------------------------------------------------------------------------------------
 
 void GameScene::onKeyReleased(KeyCode key, Event* event) {
-    if (_splash || (_loadingPopup && _loadingCount >= 1))
+    if (_splash || isBusy())
         return;
     if (key != KeyCode::Back)
         return;

@@ -55,6 +55,11 @@ public:
     int getLoadingCount() const { return _loadingCount; }
     int retainLoadingCount() { return ++_loadingCount; }
     int releaseLoadingCount() { return --_loadingCount; }
+    // Whether the watch takes no input: from the moment a request of this root layer is sent until its
+    // answer (the busy indicator it asks for shows only on the next action step), while the catalog is on
+    // its way, and while the busy indicator is up. The arrow, option and item buttons, whether touched or
+    // pressed by key or controller, and the back key do nothing then.
+    bool isBusy() const;
 
     void loadBaseData();
     void showSplash();

@@ -3,6 +3,7 @@
 #include "InputRouter.h"
 
 #include "app/GameApp.h"
+#include "data/BaseData.h"
 #include "data/User.h"
 #include "popups/Popup_SignIn.h"
 #include "popups/Popup_UseContinueItem.h"
@@ -19,7 +20,8 @@ namespace rovix::desktop {
 
 void Autoplay::beforeFrame(long frame) {
     GameScene* scene = g_gameScene;
-    if (!scene || !scene->getUiWatch() || scene->getLoadingCount() > 0 || scene->getLoadingPopup())
+    // Until the catalog is in, a press could only be refused.
+    if (!scene || !scene->getUiWatch() || scene->isBusy() || !g_baseData || !g_baseData->isAllResponsed())
         return;
     const int popup = scene->getPopupStatus();
     const int ui = scene->getUiStatus();

@@ -12,8 +12,9 @@ class InputRouter;
 // run; it answers the popups a run meets as a player would, tapping the sign-in popup's and the continue
 // popup's yes button once it has dropped in, and closing the others (notices too) with the back key; on the
 // result it presses left to go back to the title. Between two such presses it waits
-// kFramesBetweenPresses frames, so every answer has time to show. During a run it steers after every
-// traffic tick, at once, to a lane whose bottom cell will be free when the cars next move.
+// kFramesBetweenPresses frames, so every answer has time to show; it presses nothing before the catalog is
+// in or while the game is busy (GameScene::isBusy). During a run it steers after every traffic tick, at
+// once, to a lane whose bottom cell will be free when the cars next move.
 class Autoplay {
 public:
     static constexpr long kFramesBetweenPresses = 30;

@@ -48,8 +48,7 @@ bool WatchKeys::firesOnPress(WatchButton button) {
 
 bool WatchKeys::buttonsReachable() {
     const GameScene* scene = g_gameScene;
-    return scene && scene->getUiWatch() && scene->getPopupStatus() == POPUP_NONE &&
-           scene->getLoadingCount() == 0 && !scene->getLoadingPopup();
+    return scene && scene->getUiWatch() && scene->getPopupStatus() == POPUP_NONE && !scene->isBusy();
 }
 
 bool WatchKeys::handle(const engine::InputEvent& event) {

@@ -13,7 +13,7 @@ enum class WatchButton { Left, Right, Option, ItemShop };
 // O → options, I → item shop; Select (a controller's confirm button) → left on the menus only, as steering
 // is the d-pad's. The left and right buttons fire on touch-down, so their keys fire on press;
 // the others fire on release, and so do their keys. Like a finger, a key reaches the buttons only while
-// they can be touched: the watch is up, no popup covers it and the busy indicator is down.
+// they can be touched: the watch is up, no popup covers it and the game is not busy (GameScene::isBusy).
 class WatchKeys {
 public:
     static std::optional<WatchButton> buttonOfKey(engine::KeyCode key);

@@ -8,6 +8,7 @@
 #include "app/GameApp.h"
 #include "run/UI_PlayScreen.h"
 #include "scene/GameScene.h"
+#include "screens/UI_BatteryScreen.h"
 #include "watch/UI_Watch.h"
 
 #include <SDL.h>
@@ -264,4 +265,33 @@ TEST_F(GamepadTest, TheControllerPlaysTheWatch) {
     EXPECT_EQ(steer([&](bool pushed) { pad.axis(SDL_CONTROLLER_AXIS_LEFTX, pushed ? -32768 : 0); }), lane);
     EXPECT_EQ(steer([&](bool down) { pad.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, down); }), lane - 1);
     EXPECT_EQ(game.uiStatus(), UI_STATUS_PLAY);
+}
+
+// Both sides of the d-pad in one frame at the title, as a player mashing them: one run, one unit of energy.
+TEST_F(GamepadTest, BothSidesOfTheDpadInOneFrameStartOneRun) {
+    rovix::test::GameHarness game;
+    game.launchToTitle();
+    game.signIn();
+    ASSERT_TRUE(game.stepUntil([] { return g_gameScene->getLoadingCount() == 0; }));
+    rovix::desktop::InputRouter input(game.app(), {});
+    game.routeInputThrough([&input](const InputEvent& event) { input.handle(event); });
+    VirtualPad pad;
+    ASSERT_TRUE(pad.plugged()) << SDL_GetError();
+    poll();
+    UI_BatteryScreen* battery = game.scene()->getUiWatch()->getBatteryScreen();
+    const long energy = battery->getBatteryCount();
+
+    std::vector<InputEvent> events;
+    for (const bool down : {true, false}) {
+        pad.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, down);
+        pad.button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, down);
+        pad.button(SDL_CONTROLLER_BUTTON_A, down);
+        for (const InputEvent& event : poll())
+            events.push_back(event);
+    }
+    ASSERT_EQ(events.size(), 6u);
+    game.stepWithInput(events);
+    ASSERT_TRUE(game.stepUntil([&game] { return game.uiStatus() == UI_STATUS_PLAY; }));
+    game.stepSeconds(1);
+    EXPECT_EQ(battery->getBatteryCount(), energy - 1);
 }

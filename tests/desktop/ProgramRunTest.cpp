@@ -314,6 +314,27 @@ TEST_F(ProgramRun, AnUnreachableServerLeavesTheGameSignedOutButRunning) {
         EXPECT_EQ(after[key], value) << key;
 }
 
+// A first launch's autoplay waits for the catalog: no notice while it comes (a start pressed before it is in
+// used to claim the network had failed), and then on to the sign-in popup a new player meets.
+TEST_F(ProgramRun, AFirstLaunchsAutoplayMeetsNoNoticeWhileTheCatalogComes) {
+    std::string script;
+    for (int frame = 120; frame <= 360; frame += 3)
+        script += "at " + std::to_string(frame / 60.0) + " dump " + std::to_string(frame) + ".json\n";
+    write("dumps.txt", script);
+    ASSERT_EQ(
+        run({"--headless", "--autoplay", "--seed", "7", "--script", "dumps.txt", "--seconds", "6"}).exitCode,
+        0);
+    bool metSignIn = false;
+    for (int frame = 120; frame <= 360; frame += 3) {
+        const Json state = json(std::to_string(frame) + ".json");
+        ASSERT_TRUE(state.is_object()) << frame;
+        for (const Json& popup : state["popups"])
+            EXPECT_NE(popup, "Popup_Notice") << "at " << state["time"] << " s";
+        metSignIn |= state["popupStatus"] == POPUP_SIGN_IN;
+    }
+    EXPECT_TRUE(metSignIn) << "the autoplay pressed start once the catalog was in";
+}
+
 // Two launches on one data folder: the first signs in from the sign-in popup, plays and spends energy; the
 // second signs in by itself, loads the record the first saved and keeps the energy the first spent.
 TEST_F(ProgramRun, ASecondLaunchSignsInSilentlyAndGoesOnFromTheFirst) {
