@@ -4,6 +4,7 @@
 #include "engine/ActionManager.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "engine/RetainedSnapshot.h"
 
 #include <algorithm>
 #include <cassert>
@@ -69,6 +70,7 @@ void Node::removeChild(Node* child, bool cleanup) {
     auto it = std::find(_children.begin(), _children.end(), child);
     if (it == _children.end())
         return;
+    RefPtr<Node> keep = child; // its onExit may remove it again, and so drop our reference
     if (child->_running)
         child->onExit();
     if (cleanup)
@@ -239,33 +241,30 @@ uint8_t Node::getDisplayedOpacity() const {
 
 // Life in the running scene -------------------------------------------------------------------------
 
+// The loops over the children walk a retained copy: a child's call-back may add or remove siblings,
+// and a sibling it removed is skipped.
 void Node::onEnter() {
     _running = true;
-    // Copy: a child's onEnter may add or remove siblings.
-    const std::vector<Node*> children = _children;
-    for (Node* child : children) {
-        child->retain();
+    const RetainedSnapshot<Node> children(_children);
+    for (Node* child : children)
         if (child->_parent == this && !child->_running)
             child->onEnter();
-        child->release();
-    }
 }
 
 void Node::onExit() {
-    const std::vector<Node*> children = _children;
-    for (Node* child : children) {
-        child->retain();
+    const RetainedSnapshot<Node> children(_children);
+    for (Node* child : children)
         if (child->_parent == this && child->_running)
             child->onExit();
-        child->release();
-    }
     _running = false;
 }
 
 void Node::cleanup() {
     stopAllActions();
-    for (Node* child : _children)
-        child->cleanup();
+    const RetainedSnapshot<Node> children(_children);
+    for (Node* child : children)
+        if (child->_parent == this)
+            child->cleanup();
 }
 
 // Actions -------------------------------------------------------------------------------------------

@@ -11,20 +11,27 @@ using namespace engine;
 using rovix::test::EngineFixture;
 
 namespace {
-// Counts enter/exit and lives so tests can see when the graph lets go of a node.
+// Counts enter/exit and lives so tests can see when the graph lets go of a node; the hooks run after
+// the node itself has entered or exited, as a game node that rearranges the graph there does.
 class ProbeNode : public Node {
 public:
     static ProbeNode* create(int* alive) { return autoreleased(new ProbeNode(alive)); }
     void onEnter() override {
         Node::onEnter();
         ++entered;
+        if (enterHook)
+            enterHook();
     }
     void onExit() override {
         ++exited;
         Node::onExit();
+        if (exitHook)
+            exitHook();
     }
     int entered = 0;
     int exited = 0;
+    std::function<void()> enterHook;
+    std::function<void()> exitHook;
 
 private:
     explicit ProbeNode(int* alive) : _alive(alive) { ++*_alive; }
@@ -119,6 +126,61 @@ TEST_F(NodeTest, EnterAndExitReachTheWholeSubtreeOnce) {
     parent->removeFromParent();
     EXPECT_EQ(child->exited, 1);
     EXPECT_FALSE(child->isRunning());
+}
+
+// Guards the loops over a parent's children against a child's onEnter or onExit that removes a later
+// sibling: the loop must not touch the sibling after it dies, nor enter or exit it once it has left.
+TEST_F(NodeTest, SiblingRemovedByAnEarlierChildsEnterOrExitIsSkipped) {
+    struct Case {
+        const char* name;
+        bool fromEnter;
+        bool heldElsewhere;
+    };
+    for (const Case& c : {Case{"onEnter, held by the parent only", true, false},
+                          Case{"onEnter, held elsewhere too", true, true},
+                          Case{"onExit, held by the parent only", false, false},
+                          Case{"onExit, held elsewhere too", false, true}}) {
+        SCOPED_TRACE(c.name);
+        int alive = 0;
+        RefPtr<Node> parent = Node::create();
+        ProbeNode* first = ProbeNode::create(&alive);
+        ProbeNode* second = ProbeNode::create(&alive);
+        parent->addChild(first);
+        parent->addChild(second);
+        RefPtr<ProbeNode> held = c.heldElsewhere ? second : nullptr;
+        if (!c.fromEnter)
+            scene->addChild(parent.get());
+        (c.fromEnter ? first->enterHook : first->exitHook) = [second] { second->removeFromParent(); };
+        stepFrames(1); // the frame's pool lets go, so removing the second node may free it
+
+        if (c.fromEnter)
+            scene->addChild(parent.get());
+        else
+            parent->removeFromParent();
+        EXPECT_EQ(alive, c.heldElsewhere ? 2 : 1);
+        EXPECT_EQ(parent->getChildrenCount(), 1u);
+        if (c.heldElsewhere) {
+            EXPECT_EQ(second->entered, c.fromEnter ? 0 : 1);
+            EXPECT_EQ(second->exited, c.fromEnter ? 0 : 1);
+            EXPECT_FALSE(second->isRunning());
+        }
+        first->enterHook = nullptr;
+        first->exitHook = nullptr;
+        parent->removeFromParent();
+    }
+}
+
+// Guards removeChild() against a child that leaves its parent a second time from its own onExit: the
+// removal must not go on with the child after the inner removal freed it.
+TEST_F(NodeTest, ChildThatRemovesItselfFromItsOnExitIsRemovedOnce) {
+    int alive = 0;
+    ProbeNode* child = ProbeNode::create(&alive);
+    scene->addChild(child);
+    child->exitHook = [child] { child->removeFromParent(); };
+    stepFrames(1);
+    child->removeFromParent();
+    EXPECT_EQ(alive, 0);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
 
 TEST_F(NodeTest, TransformsFollowAnchorScaleAndParent) {
