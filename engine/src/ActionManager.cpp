@@ -2,6 +2,7 @@
 
 #include "engine/Action.h"
 #include "engine/Node.h"
+#include "engine/RetainedSnapshot.h"
 
 #include <algorithm>
 #include <cassert>
@@ -115,16 +116,13 @@ void ActionManager::update(float dt) {
         targets.emplace_back(entry.order, entry.target);
     std::sort(targets.begin(), targets.end());
 
-    std::vector<Action*>& actions = _actionsScratch;
     for (const auto& [order, target] : targets) {
         Entry* entry = find(target);
         if (!entry || entry->order != order || !target->isRunning() || target->isPaused())
             continue;
         // Keep the node and the actions alive while they run: a call-back may remove either.
-        target->retain();
-        actions.assign(entry->actions.begin(), entry->actions.end());
-        for (Action* action : actions)
-            action->retain();
+        const RefPtr<Node> keep = target;
+        const RetainedSnapshot<Action> actions(entry->actions, _actionsScratch);
         unsigned long removals = _removals;
         for (Action* action : actions) {
             if (removals != _removals) {
@@ -141,9 +139,6 @@ void ActionManager::update(float dt) {
             if (action->isDone())
                 removeAction(action);
         }
-        for (Action* action : actions)
-            action->release();
-        target->release();
     }
 }
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/EventDispatcher.h"
 
 #include "engine/Node.h"
+#include "engine/RetainedSnapshot.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -78,6 +79,10 @@ bool EventDispatcher::hasListener(const EventListener* listener) const {
     return std::find(_listeners.begin(), _listeners.end(), listener) != _listeners.end();
 }
 
+bool EventDispatcher::isListening(const EventListener* listener) {
+    return listener->_registered && (!listener->_node || listener->_node->isRunning());
+}
+
 // Visible nodes of the running scene in drawing order.
 static void collectDrawingOrder(const Node* node, std::unordered_map<const Node*, size_t>& order) {
     if (!node->isVisible())
@@ -145,12 +150,11 @@ void EventDispatcher::dispatchTouch(const InputEvent& event, Node* root) {
             cancelTouch(root);
         _touchDown = true;
         _touch.setTouchInfo(event.location, true);
-        std::vector<EventListener*> listeners = orderedListeners(EventListener::Kind::TouchOneByOne, root);
-        for (EventListener* listener : listeners)
-            listener->retain();
+        const RetainedSnapshot<EventListener> listeners(
+            orderedListeners(EventListener::Kind::TouchOneByOne, root));
         for (EventListener* base : listeners) {
             auto* listener = static_cast<EventListenerTouchOneByOne*>(base);
-            if (!listener->_registered || !listener->isEnabled() || !listener->onTouchBegan)
+            if (!isListening(listener) || !listener->isEnabled() || !listener->onTouchBegan)
                 continue;
             Event e;
             if (listener->onTouchBegan(&_touch, &e) && listener->_registered) {
@@ -162,25 +166,21 @@ void EventDispatcher::dispatchTouch(const InputEvent& event, Node* root) {
             if (e.isStopped())
                 break;
         }
-        for (EventListener* listener : listeners)
-            listener->release();
         return;
     }
     if (!_touchDown)
         return;
     _touch.setTouchInfo(event.location, false);
-    std::vector<EventListener*> claimed = _claimed;
-    const bool ends = event.type != Type::TouchMoved;
-    if (ends) {
+    const RetainedSnapshot<EventListener> claimed(_claimed);
+    if (event.type != Type::TouchMoved) {
+        for (EventListener* listener : _claimed)
+            listener->release();
         _claimed.clear();
         _touchDown = false;
-    } else {
-        for (EventListener* listener : claimed)
-            listener->retain();
     }
     for (EventListener* base : claimed) {
         auto* listener = static_cast<EventListenerTouchOneByOne*>(base);
-        if (!listener->_registered)
+        if (!isListening(listener))
             continue;
         Event e;
         if (event.type == Type::TouchMoved && listener->onTouchMoved)
@@ -190,8 +190,6 @@ void EventDispatcher::dispatchTouch(const InputEvent& event, Node* root) {
         else if (event.type == Type::TouchCancelled && listener->onTouchCancelled)
             listener->onTouchCancelled(&_touch, &e);
     }
-    for (EventListener* listener : claimed)
-        listener->release();
 }
 
 void EventDispatcher::cancelTouch(Node* root) {
@@ -204,12 +202,10 @@ void EventDispatcher::cancelTouch(Node* root) {
 }
 
 void EventDispatcher::dispatchKey(const InputEvent& event, Node* root) {
-    std::vector<EventListener*> listeners = orderedListeners(EventListener::Kind::Keyboard, root);
-    for (EventListener* listener : listeners)
-        listener->retain();
+    const RetainedSnapshot<EventListener> listeners(orderedListeners(EventListener::Kind::Keyboard, root));
     for (EventListener* base : listeners) {
         auto* listener = static_cast<EventListenerKeyboard*>(base);
-        if (!listener->_registered)
+        if (!isListening(listener))
             continue;
         Event e;
         if (event.type == InputEvent::Type::KeyPressed && listener->onKeyPressed)
@@ -219,8 +215,6 @@ void EventDispatcher::dispatchKey(const InputEvent& event, Node* root) {
         if (e.isStopped())
             break;
     }
-    for (EventListener* listener : listeners)
-        listener->release();
 }
 
 } // namespace engine

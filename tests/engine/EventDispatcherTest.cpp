@@ -4,6 +4,7 @@
 #include "engine/Layer.h"
 #include "engine/Node.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,15 +21,21 @@ protected:
         auto* listener = EventListenerTouchOneByOne::create();
         listener->setSwallowTouches(swallows);
         listener->onTouchBegan = [this, name, claims](Touch*, Event*) {
-            log.push_back(name + ":began");
+            note(name + ":began");
             return claims;
         };
-        listener->onTouchMoved = [this, name](Touch*, Event*) { log.push_back(name + ":moved"); };
-        listener->onTouchEnded = [this, name](Touch*, Event*) { log.push_back(name + ":ended"); };
+        listener->onTouchMoved = [this, name](Touch*, Event*) { note(name + ":moved"); };
+        listener->onTouchEnded = [this, name](Touch*, Event*) { note(name + ":ended"); };
         Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
         return node;
     }
+    void note(const std::string& entry) {
+        log.push_back(entry);
+        if (whenLogged)
+            whenLogged(entry);
+    }
     std::vector<std::string> log;
+    std::function<void(const std::string& entry)> whenLogged; // runs inside the listener's handler
 };
 
 TEST_F(EventDispatcherTest, NodeDrawnLaterIsAskedFirstAndSwallowingStopsTheTouch) {
@@ -78,6 +85,47 @@ TEST_F(EventDispatcherTest, ListenerRemovedDuringItsTouchIsSafe) {
     node->removeFromParent();
     touch(Type::TouchEnded, 1, 1);
     EXPECT_EQ(log, std::vector<std::string>{"gone:began"});
+}
+
+// Guards touch delivery against a handler that removes the node whose listener would be asked next: that
+// listener is not asked, and the node is not used after it dies.
+TEST_F(EventDispatcherTest, NodeRemovedByAnEarlierTouchHandlerIsNotAsked) {
+    struct Case {
+        const char* name;
+        const char* removesAt; // the handler that removes the node below
+        bool heldElsewhere;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"removed on began, held by its parent only", "above:began", false, {"above:began", "above:ended"}},
+        {"removed on began, held elsewhere too", "above:began", true, {"above:began", "above:ended"}},
+        {"removed on ended, held by its parent only",
+         "above:ended",
+         false,
+         {"above:began", "below:began", "above:ended"}},
+        {"removed on ended, held elsewhere too",
+         "above:ended",
+         true,
+         {"above:began", "below:began", "above:ended"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        Node* group = Node::create();
+        scene->addChild(group);
+        Node* below = addListenerNode(group, "below", true, false);
+        addListenerNode(group, "above", true, false);
+        RefPtr<Node> held = c.heldElsewhere ? below : nullptr;
+        whenLogged = [&c, below](const std::string& entry) {
+            if (entry == c.removesAt)
+                below->removeFromParent();
+        };
+        stepFrames(1); // the frame's pool lets go, so removing the node may free it
+        tap(5, 5);
+        EXPECT_EQ(log, c.log);
+        whenLogged = nullptr;
+        group->removeFromParent();
+    }
 }
 
 TEST_F(EventDispatcherTest, KeyboardReachesLayersWithTheBackKeyAsSix) {

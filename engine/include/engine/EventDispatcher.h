@@ -126,6 +126,9 @@ public:
     void cancelTouch(Node* root);
 
 private:
+    // Registered, and its node (if any) in the running scene: a listener taken into a list before a
+    // call-back is asked only if the call-back left it so.
+    static bool isListening(const EventListener* listener);
     std::vector<EventListener*> orderedListeners(EventListener::Kind kind, Node* root) const;
     void dispatchTouch(const InputEvent& event, Node* root);
     void dispatchKey(const InputEvent& event, Node* root);
