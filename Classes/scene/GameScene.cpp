@@ -358,9 +358,18 @@ void GameScene::pauseGame() {
         pauseRecursive(play, true);
 }
 
+// Whoever closes asks for the run to go on; it does only once nothing that stands over it is left open.
 void GameScene::resumeGame() {
+    if (_uiStatus != UI_STATUS_PLAY || isRunHeld())
+        return;
     if (UI_PlayScreen* play = _watch ? _watch->getUiPlayScreen() : nullptr)
         pauseRecursive(play, false);
+}
+
+bool GameScene::isRunHeld() const {
+    const bool popupOpen = _exitGamePopup || _signInPopup || _lowBatteryPopup || _itemShopPopup ||
+                           _noticePopup || _useContinueItemPopup;
+    return popupOpen || (_watch && _watch->getUiOptionScreen());
 }
 
 void GameScene::restartGame(Node* sender) {
@@ -448,10 +457,13 @@ template <class Popup> void GameScene::showPopup(Popup*& slot, Popup* popup) {
     addChild(popup);
 }
 
+// The field is cleared first: a popup that leaves may ask for the run to go on, and must no longer count as
+// open then.
 template <class Popup> void GameScene::hidePopup(Popup*& slot) {
-    if (slot)
-        slot->hidePopup();
+    Popup* popup = slot;
     slot = nullptr;
+    if (popup)
+        popup->hidePopup();
 }
 
 void GameScene::showExitGamePopup() {
@@ -499,8 +511,7 @@ void GameScene::hideUseContinueItemPopup() {
 void GameScene::showNoticePopup(const std::string& text, NodeHandler handler) {
     if (_popupStatus == POPUP_NOTICE)
         return;
-    _noticePausedRun = _uiStatus == UI_STATUS_PLAY;
-    if (_noticePausedRun)
+    if (_uiStatus == UI_STATUS_PLAY)
         pauseGame();
     showPopup(_noticePopup, Popup_Notice::allocObject(text, std::move(handler)));
 }
@@ -508,10 +519,8 @@ void GameScene::showNoticePopup(const std::string& text, NodeHandler handler) {
 void GameScene::hideNoticePopup() {
     const bool hadNotice = _noticePopup != nullptr;
     hidePopup(_noticePopup);
-    // The run a notice paused goes on where it was once the notice is gone.
-    if (hadNotice && _noticePausedRun && _uiStatus == UI_STATUS_PLAY)
+    if (hadNotice)
         resumeGame();
-    _noticePausedRun = false;
 }
 
 void GameScene::showLoadingPopup(Node* sender, const char* text) {

@@ -80,7 +80,9 @@ public:
     void showContinueItemUseAnimation(engine::Node* sender);
     void hideContinueItemUseAnimation(engine::Node* sender);
     void pauseGame();
+    // Resumes the run only when nothing that pauses it is still open: a popup or the option screen.
     void resumeGame();
+    bool isRunHeld() const;
     static void pauseRecursive(engine::Node* node, bool pause);
     void restartGame(engine::Node* sender);
     void exitGame(engine::Node* sender);
@@ -145,7 +147,6 @@ private:
     Popup_LowBattery* _lowBatteryPopup = nullptr;
     Popup_ItemShop* _itemShopPopup = nullptr;
     Popup_Notice* _noticePopup = nullptr;
-    bool _noticePausedRun = false; // the notice shown paused the run
     Popup_Loading* _loadingPopup = nullptr;
     Popup_UseContinueItem* _useContinueItemPopup = nullptr;
     int _loadingCount = 0;

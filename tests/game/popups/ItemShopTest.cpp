@@ -6,6 +6,8 @@
 #include "data/InappInfo.h"
 #include "data/Request.h"
 #include "popups/Popup_Notice.h"
+#include "run/Config.h"
+#include "run/ObjCar.h"
 #include "run/UI_PlayScreen.h"
 #include "screens/UI_OptionScreen.h"
 
@@ -26,6 +28,13 @@ const Color4B kRed{255, 0, 0, 255};
 const Color4B kYellow{255, 255, 0, 255};
 
 class ItemShop : public ShopFixture {};
+
+std::vector<std::pair<int, int>> carCells(const UI_PlayScreen* play) {
+    std::vector<std::pair<int, int>> cells;
+    for (const auto& car : play->getCars())
+        cells.emplace_back(car->getCurrentCol(), car->getCurrentRow());
+    return cells;
+}
 
 TEST_F(ItemShop, CardStatesFollowTheRecord) {
     openShop();
@@ -251,6 +260,77 @@ TEST_F(ItemShop, AShopOpenedDuringARunPausesItUntilItCloses) {
     EXPECT_EQ(shop(), nullptr);
     EXPECT_EQ(scene()->getPopupStatus(), POPUP_NONE);
     EXPECT_FALSE(play->isPaused());
+}
+
+// A notice over the shop of a run is closed with the back key while the shop still stands over the run (and,
+// in the last case, the options under it): the run stays frozen until the last of them is closed.
+TEST_F(ItemShop, ANoticeClosedOverTheShopOfARunLeavesTheRunFrozenUntilTheShopCloses) {
+    enum class Cause { SkinChange, FailedSave };
+    struct Case {
+        const char* name;
+        Cause cause;
+        bool underOptions;
+    };
+    const Case cases[] = {
+        {"the skin may not change", Cause::SkinChange, false},
+        {"a save fails", Cause::FailedSave, false},
+        {"the skin may not change, shop opened from the options", Cause::SkinChange, true},
+    };
+    auto expectFrozen = [this](UI_PlayScreen* play, const char* what) {
+        SCOPED_TRACE(what);
+        const float distance = g_config->getDistance();
+        const std::vector<std::pair<int, int>> cells = carCells(play);
+        harness->stepSeconds(3);
+        EXPECT_FLOAT_EQ(g_config->getDistance(), distance);
+        EXPECT_EQ(carCells(play), cells) << "no car moved";
+        EXPECT_TRUE(play->isPaused());
+        EXPECT_EQ(play->getCrashedCar(), nullptr);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tapWatchButton("watchbody_btn_left");
+        ASSERT_TRUE(harness->stepUntil([] { return g_config->getDistance() > 0; }));
+        UI_PlayScreen* play = watch()->getUiPlayScreen();
+        if (c.underOptions) {
+            tapWatchButton("watchbody_btn_options");
+            ASSERT_EQ(scene()->getUiStatus(), UI_STATUS_OPTION);
+        }
+        openShop();
+        if (c.cause == Cause::SkinChange) {
+            tapCard(11, true);
+            waitForAnswers();
+            tapCard(11, false);
+            waitForAnswers(); // the use is saved all the same
+        } else {
+            harness->server()->stop();
+            tapCard(5, true);
+            waitForAnswers();
+            harness->server()->start();
+        }
+        ASSERT_NE(scene()->getNoticePopup(), nullptr);
+        EXPECT_EQ(scene()->getNoticePopup()->getText(),
+                  getLocalizedString(c.cause == Cause::SkinChange ? "noti_not_change_skin"
+                                                                  : "error_save_game_data"));
+        harness->pressKey(KeyCode::Back);
+        ASSERT_EQ(scene()->getPopupStatus(), POPUP_ITEM_SHOP);
+        expectFrozen(play, "the shop is still open");
+
+        harness->tap(GameHarness::centreOf(shop()->getCloseButton()));
+        ASSERT_EQ(shop(), nullptr);
+        if (c.underOptions) {
+            expectFrozen(play, "the options are still open");
+            harness->pressKey(KeyCode::Back);
+        }
+        EXPECT_EQ(scene()->getUiStatus(), UI_STATUS_PLAY);
+        EXPECT_FALSE(play->isPaused());
+        const float distance = g_config->getDistance();
+        harness->stepSeconds(1);
+        EXPECT_GT(g_config->getDistance(), distance) << "the run goes on";
+
+        scene()->restartGame(scene());
+        ASSERT_TRUE(harness->stepUntil(
+            [] { return g_user->isLoadedGameData() && g_gameScene->getLoadingCount() == 0; }));
+    }
 }
 
 TEST_F(ItemShop, AShopOpenedAtTheTitleLeavesNothingPaused) {
