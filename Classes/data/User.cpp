@@ -8,6 +8,7 @@
 #include "data/MsgManager.h"
 #include "data/Request.h"
 #include "data/UnconfirmedSave.h"
+#include "popups/Popup_Notice.h"
 #include "scene/GameScene.h"
 #include "screens/UI_BatteryScreen.h"
 #include "watch/UI_Watch.h"
@@ -331,15 +332,34 @@ void User::onSaveGameData(int result) {
     GameScene* scene = g_gameScene;
     if (result != RESULT_SUCCESS) {
         if (scene)
-            scene->showNoticePopup(getLocalizedString("error_save_game_data"),
-                                   [this](Node* node) { selectorRetrySaveData(node); });
-    } else if (_pendingCompletion) {
-        RefPtr<Action> completion = std::move(_pendingCompletion);
-        if (scene)
-            scene->runAction(completion.get());
+            showSaveFailureNotice(*scene);
+    } else {
+        // The completion may start a run or a continue, which the notice would cover.
+        closeSaveFailureNotice(scene);
+        if (_pendingCompletion) {
+            RefPtr<Action> completion = std::move(_pendingCompletion);
+            if (scene)
+                scene->runAction(completion.get());
+        }
     }
     updateData(nullptr);
     refreshViews(false);
+}
+
+// Its button retries the save. A retry that fails again finds it still up; that second notice is dropped.
+void User::showSaveFailureNotice(GameScene& scene) {
+    const Popup_Notice* before = scene.getNoticePopup();
+    scene.showNoticePopup(getLocalizedString("error_save_game_data"),
+                          [this](Node* node) { selectorRetrySaveData(node); });
+    if (scene.getNoticePopup() != before)
+        _saveFailureNotice = scene.getNoticePopup();
+}
+
+// Once a save goes through, the notice of the failure before it has nothing left to retry.
+void User::closeSaveFailureNotice(GameScene* scene) {
+    const RefPtr<Node> notice = std::move(_saveFailureNotice);
+    if (scene && notice && scene->getNoticePopup() == notice.get())
+        scene->hideNoticePopup();
 }
 
 void User::selectorRetrySaveData(Node* sender) {

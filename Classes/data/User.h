@@ -11,6 +11,7 @@ class Action;
 class Node;
 } // namespace engine
 
+class GameScene;
 class InappInfo;
 
 // The player's record: the level per mode, the count and used flag per catalog slot, and the continues
@@ -68,6 +69,8 @@ private:
     int usedSlotOfType(int type) const;
     static InappInfo* entryOfSlot(long slot);
     void refreshViews(bool withWatchFace);
+    void showSaveFailureNotice(GameScene& scene);
+    void closeSaveFailureNotice(GameScene* scene);
     // Applies a result-0 document; false (and nothing changed) when it is not a JSON object.
     bool applyGameDataDocument(const std::string& document);
     // Takes a loaded document as the record, with the used-item rules, the shown skin and the views.
@@ -84,6 +87,8 @@ private:
     bool _loaded = false;
     bool _loadWaitsForTitle = false;
     engine::RefPtr<engine::Action> _pendingCompletion;
+    // The notice of a failed save while it may still be up; held only to know it again.
+    engine::RefPtr<engine::Node> _saveFailureNotice;
     int _continueCount = 0;
 };
 

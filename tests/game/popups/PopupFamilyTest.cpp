@@ -2,7 +2,6 @@
 
 #include "app/GameApp.h"
 #include "app/LocalizedString.h"
-#include "data/Request.h"
 #include "data/User.h"
 #include "popups/Popup_ExitGame.h"
 #include "popups/Popup_ItemShop.h"
@@ -10,6 +9,7 @@
 #include "popups/Popup_LowBattery.h"
 #include "popups/Popup_Notice.h"
 #include "popups/Popup_SignIn.h"
+#include "run/UI_PlayScreen.h"
 #include "scene/GameScene.h"
 #include "watch/UI_TapScreen.h"
 #include "watch/UI_Watch.h"
@@ -281,24 +281,47 @@ TEST_F(PopupFamily, NoticeClosesItselfOrLeavesItToItsHandler) {
     EXPECT_EQ(scene()->getPopupStatus(), POPUP_NONE);
 }
 
-TEST_F(PopupFamily, TheFailedSaveNoticeStaysUpAfterItsRetryUntilTheBackKey) {
+// The start of a run waits for its save. When that save fails, the notice's button retries it; a retry that
+// fails too leaves the same notice up, and the one that goes through closes it before the run starts, so the
+// watch buttons steer the car.
+TEST_F(PopupFamily, TheFailedSaveNoticeClosesWhenItsRetryGoesThroughBeforeTheRunStarts) {
     harness->signIn();
-    Request::setServerUrl("http://127.0.0.1:9/"); // nothing listens: every save fails at once
-    g_user->saveData(nullptr);
+    UI_Watch* watch = scene()->getUiWatch();
+    auto tapWatch = [this, watch](const char* name) {
+        const engine::Node* button = watch->findByName(name);
+        ASSERT_NE(button, nullptr) << name;
+        harness->tap(GameHarness::centreOf(button));
+    };
+    harness->server()->stop();
+    tapWatch("watchbody_btn_left");
     ASSERT_TRUE(harness->stepUntil([this] { return scene()->getNoticePopup() != nullptr; }));
     Popup_Notice* notice = scene()->getNoticePopup();
     EXPECT_EQ(notice->getText(), getLocalizedString("error_save_game_data"));
     harness->stepSeconds(kEntrance);
     tapButton(notice, "yes"); // the retry fails too: its own notice is dropped, this one stays
+    ASSERT_TRUE(harness->stepUntil([this] { return scene()->getLoadingCount() == 0; }));
     harness->stepSeconds(1);
     EXPECT_EQ(scene()->getNoticePopup(), notice);
+    EXPECT_EQ(harness->uiStatus(), UI_STATUS_TITLE);
 
-    Request::setServerUrl(harness->server()->baseUrl());
-    tapButton(notice, "yes"); // this retry goes through; the notice still waits for the back key
-    ASSERT_TRUE(harness->stepUntil([this] { return scene()->getLoadingCount() == 0; }));
-    EXPECT_EQ(scene()->getPopupStatus(), POPUP_NOTICE);
-    harness->pressKey(KeyCode::Back);
+    harness->server()->start();
+    tapButton(notice, "yes");
+    bool runUnderTheNotice = false;
+    ASSERT_TRUE(harness->stepUntil([this, &runUnderTheNotice] {
+        runUnderTheNotice = runUnderTheNotice || (harness->uiStatus() == UI_STATUS_PLAY &&
+                                                  scene()->getPopupStatus() != POPUP_NONE);
+        return harness->uiStatus() == UI_STATUS_PLAY;
+    }));
+    EXPECT_FALSE(runUnderTheNotice);
+    EXPECT_EQ(scene()->getNoticePopup(), nullptr);
     EXPECT_EQ(scene()->getPopupStatus(), POPUP_NONE);
+
+    UI_PlayScreen* play = watch->getUiPlayScreen();
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(harness->stepUntil([play] { return play->isStarted() && !play->isNoticeOnRoad(); }));
+    const int lane = play->getCarPosition();
+    tapWatch(lane > 0 ? "watchbody_btn_left" : "watchbody_btn_right");
+    EXPECT_NE(play->getCarPosition(), lane) << "the watch buttons steer";
 }
 
 TEST_F(PopupFamily, TheExitPopupsBannerPicturesGoWithIt) {

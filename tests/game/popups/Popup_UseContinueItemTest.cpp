@@ -1,6 +1,7 @@
 #include "ShopFixture.h"
 
 #include "app/LocalizedString.h"
+#include "popups/Popup_Notice.h"
 #include "popups/Popup_UseContinueItem.h"
 #include "run/UI_PlayScreen.h"
 #include "screens/UI_RankingScreen.h"
@@ -142,6 +143,30 @@ TEST_F(ContinueOffer, AnItemThatAllowsOneContinueIsOfferedAtTheFirstCrashOnly) {
     EXPECT_EQ(popup(), nullptr) << "its one continue is taken";
     EXPECT_EQ(watch()->getUiPlayScreen(), nullptr);
     EXPECT_NE(watch()->getUiRankingScreen(), nullptr);
+}
+
+// The continue waits for its save; when the save fails, the notice's button retries it, and the notice
+// closes before the continue animation revives the run.
+TEST_F(ContinueOffer, AFailedSaveOfTheContinueIsRetriedAndItsNoticeClosesBeforeTheRunGoesOn) {
+    crashWith(2, 2);
+    harness->stepSeconds(kEntrance);
+    harness->server()->stop();
+    tapPopupButton("yes");
+    waitForAnswers();
+    Popup_Notice* notice = scene()->getNoticePopup();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->getText(), getLocalizedString("error_save_game_data"));
+    harness->stepSeconds(kEntrance);
+    EXPECT_EQ(scene()->getUiStatus(), UI_STATUS_CRASH) << "no continue without the save";
+
+    harness->server()->start();
+    auto* retry = dynamic_cast<UI_Button*>(notice->findByName("yes"));
+    ASSERT_NE(retry, nullptr);
+    harness->tap(GameHarness::centreOf(retry));
+    expectTheRunGoesOn();
+    EXPECT_EQ(scene()->getNoticePopup(), nullptr);
+    EXPECT_EQ(scene()->getPopupStatus(), POPUP_NONE);
+    EXPECT_EQ(g_user->getItemCount(2), 1) << "one continue item spent, once";
 }
 
 } // namespace
