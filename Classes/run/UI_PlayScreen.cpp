@@ -657,7 +657,7 @@ void UI_PlayScreen::selectorGameOverWait() {
 void UI_PlayScreen::continueGame() {
     if (_crashedCar)
         removeCar(_crashedCar);
-    playBackgroundMusic("bgm_game_0.mp3", true);
+    Option::playScreenMusic("bgm_game_0.mp3", true);
     if (g_gameScene)
         g_gameScene->setUiStatus(UI_STATUS_PLAY);
     runSideLines();

@@ -6,8 +6,10 @@
 #include "run/UI_PlayScreen.h"
 #include "screens/UI_RankingScreen.h"
 
+#include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
+#include "engine/UserDefault.h"
 
 using engine::KeyCode;
 using rovix::test::GameHarness;
@@ -167,6 +169,44 @@ TEST_F(ContinueOffer, AFailedSaveOfTheContinueIsRetriedAndItsNoticeClosesBeforeT
     EXPECT_EQ(scene()->getNoticePopup(), nullptr);
     EXPECT_EQ(scene()->getPopupStatus(), POPUP_NONE);
     EXPECT_EQ(g_user->getItemCount(2), 1) << "one continue item spent, once";
+}
+
+// The game music that comes back with the run follows the stored sound value as every screen's music does:
+// none at sound 0, at the level's volume otherwise. A real crash: nobody steers.
+TEST_F(ContinueOffer, TheMusicAfterAContinueFollowsTheSoundSetting) {
+    struct Case {
+        int sound;
+        float volume; // what the player hears: 0 when no music plays
+    };
+    for (const Case c : {Case{0, 0}, Case{3, 0.5f}}) {
+        SCOPED_TRACE("sound " + std::to_string(c.sound));
+        engine::UserDefault::getInstance()->setIntegerForKey("sound", c.sound);
+        scene()->restartGame(scene()); // the new root layer reads the stored options
+        ASSERT_TRUE(harness->stepUntil(
+            [] { return g_user->isLoadedGameData() && g_gameScene->getLoadingCount() == 0; }));
+        g_user->setItemCount(2, 2);
+        g_user->setUsedItem(1, 2, true);
+        tapWatchButton("watchbody_btn_left");
+        ASSERT_TRUE(harness->stepUntil([] { return g_gameScene->getUiStatus() == UI_STATUS_PLAY; }));
+        ASSERT_TRUE(harness->stepUntil([] { return g_gameScene->getUiStatus() == UI_STATUS_CRASH; }, 60));
+        ASSERT_TRUE(harness->stepUntil([this] { return popup() != nullptr; }, 3));
+        harness->stepSeconds(kEntrance);
+        const size_t before = harness->audioCalls().size();
+        tapPopupButton("yes");
+        expectTheRunGoesOn();
+
+        bool gameMusicPlays = false;
+        for (size_t i = before; i < harness->audioCalls().size(); ++i) {
+            const engine::AudioCall& call = harness->audioCalls()[i];
+            if (call.operation == "playBackgroundMusic")
+                gameMusicPlays = call.path.find("bgm_game_0.mp3") != std::string::npos && call.loop;
+            else if (call.operation == "stopBackgroundMusic")
+                gameMusicPlays = false;
+        }
+        const float heard =
+            gameMusicPlays ? engine::AudioEngine::getInstance()->getBackgroundMusicVolume() : 0.0f;
+        EXPECT_FLOAT_EQ(heard, c.volume);
+    }
 }
 
 } // namespace
