@@ -20,7 +20,7 @@ void MsgGameData::initObject(const char* msgId, const char* sendData) {
 }
 
 void MsgGameData::request() {
-    Request::requestMsg(this, _msgId.c_str(), _sendData.c_str());
+    Request::requestMsg(this, _msgId.c_str(), _sendData.c_str(), extraFormFields());
 }
 
 void MsgGameData::onResponse(Request*, int result, const std::string&, const ResponseRows* data) {

@@ -22,6 +22,8 @@ protected:
     static void send(MsgGameData* fresh, const char* msgId, const char* sendData);
     // The answer, handed on once the busy indicator is taken down.
     virtual void onAnswer(int result, const ResponseRows* data) = 0;
+    // Form fields of this message beyond the ones every request carries.
+    virtual std::vector<FormField> extraFormFields() const { return {}; }
 
 private:
     std::string _msgId;

@@ -1,10 +1,17 @@
 #include "data/MsgSaveGameData.h"
 
+#include "data/SaveNumber.h"
 #include "data/UnconfirmedSave.h"
 #include "data/User.h"
 
 void MsgSaveGameData::sendMessage(const char* msgId, const char* sendData) {
-    send(new MsgSaveGameData(), msgId, sendData);
+    auto* save = new MsgSaveGameData();
+    save->_saveNumber = SaveNumber::next();
+    send(save, msgId, sendData);
+}
+
+std::vector<FormField> MsgSaveGameData::extraFormFields() const {
+    return {{"saveNumber", std::to_string(_saveNumber)}};
 }
 
 void MsgSaveGameData::onAnswer(int result, const ResponseRows*) {

@@ -126,9 +126,13 @@ std::string Request::formEncode(const std::string& value) {
 }
 
 std::string Request::makeFormBody(const std::string& playerId, const std::string& playerName,
-                                  const std::string& msgId, const std::string& sendData) {
-    return "playerId=" + formEncode(playerId) + "&playerName=" + formEncode(playerName) +
-           "&msgId=" + formEncode(msgId) + "&sendData=" + formEncode(sendData) + "&bTest=false";
+                                  const std::string& msgId, const std::string& sendData,
+                                  const std::vector<FormField>& extraFields) {
+    std::string body = "playerId=" + formEncode(playerId) + "&playerName=" + formEncode(playerName) +
+                       "&msgId=" + formEncode(msgId) + "&sendData=" + formEncode(sendData) + "&bTest=false";
+    for (const auto& [name, value] : extraFields)
+        body += "&" + formEncode(name) + "=" + formEncode(value);
+    return body;
 }
 
 bool Request::parseEnvelope(const std::string& json, int& result, std::string& message, ResponseRows& rows,
@@ -164,7 +168,8 @@ bool Request::parseEnvelope(const std::string& json, int& result, std::string& m
     return true;
 }
 
-Request* Request::requestMsg(RequestSender* sender, const char* msgId, const char* sendData) {
+Request* Request::requestMsg(RequestSender* sender, const char* msgId, const char* sendData,
+                             const std::vector<FormField>& extraFields) {
     auto* request = new Request(); // its own reference lasts until it has answered
     request->_sender = sender;
     request->_msgId = msgId ? msgId : "";
@@ -174,7 +179,7 @@ Request* Request::requestMsg(RequestSender* sender, const char* msgId, const cha
     HttpRequest http;
     http.url = getEndpointUrl();
     http.body = makeFormBody(g_playerId.value_or(""), g_playerName.value_or(""), request->_msgId,
-                             sendData ? sendData : "");
+                             sendData ? sendData : "", extraFields);
     http.headers.push_back("Content-Type: application/x-www-form-urlencoded");
     // The server checks that a game-data request comes from its player: the host holds that player's token.
     const std::string token = getHost()->getServerToken();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -16,6 +17,8 @@ struct HttpResponse;
 // One row of an answer's "data": member name → text.
 using ResponseRow = std::map<std::string, std::string>;
 using ResponseRows = std::vector<ResponseRow>;
+// A form field a message adds after the ones every request carries: name, value.
+using FormField = std::pair<std::string, std::string>;
 
 // Result codes handed to senders besides the server's own.
 enum {
@@ -53,7 +56,8 @@ public:
     static constexpr float kTimeoutCheckSeconds = 1.0f;
     static constexpr float kLocalTimeoutSeconds = 20;
 
-    static Request* requestMsg(RequestSender* sender, const char* msgId, const char* sendData);
+    static Request* requestMsg(RequestSender* sender, const char* msgId, const char* sendData,
+                               const std::vector<FormField>& extraFields = {});
 
     // The HTTP client's answer (client and response given) or the local timeout (both null, flag set).
     void onResponse(engine::HttpClient* client, const engine::HttpResponse* response, bool localTimeout);
@@ -67,9 +71,11 @@ public:
     // The server's base URL ("http://host:port/"); the endpoint is its "request.php".
     static void setServerUrl(const std::string& baseUrl);
     static std::string getEndpointUrl();
-    // The form body of a message, values percent-encoded.
+    // The form body of a message, values percent-encoded; the extra fields follow the ones every request
+    // carries, so a server that does not know them reads the form as before.
     static std::string makeFormBody(const std::string& playerId, const std::string& playerName,
-                                    const std::string& msgId, const std::string& sendData);
+                                    const std::string& msgId, const std::string& sendData,
+                                    const std::vector<FormField>& extraFields = {});
     static std::string formEncode(const std::string& value);
     // Reads a decoded answer into result, message and rows (hasData: the answer had a "data" array);
     // false when it is no envelope.

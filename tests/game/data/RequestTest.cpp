@@ -79,6 +79,30 @@ TEST_F(RequestLayer, TheFormCarriesEveryValuePercentEncodedAndTheTokenAsBearer) 
     EXPECT_EQ(load.authorization, "Bearer " + account.token);
 }
 
+TEST_F(RequestLayer, EverySaveCarriesARisingSaveNumberAfterTheFieldsEveryRequestCarries) {
+    harness.signIn();
+    for (int i = 0; i < 3; ++i) {
+        g_user->saveData(nullptr);
+        ASSERT_TRUE(harness.stepUntil([] { return Request::getWaitingCount() == 0; }, 5));
+    }
+    std::vector<long long> numbers;
+    for (const rovix::test::SeenRequest& request : scripted->seen()) {
+        const std::string::size_type field = request.body.find("&bTest=false&saveNumber=");
+        if (request.msgId != "saveGameData") {
+            EXPECT_EQ(field, std::string::npos) << request.msgId << " carries no save number";
+            continue;
+        }
+        ASSERT_NE(field, std::string::npos) << request.body;
+        const std::string number =
+            request.body.substr(field + std::string("&bTest=false&saveNumber=").size());
+        ASSERT_EQ(number.find_first_not_of("0123456789"), std::string::npos) << number;
+        numbers.push_back(std::stoll(number));
+    }
+    ASSERT_EQ(numbers.size(), 4u) << "the fresh record's save and three more";
+    for (size_t i = 1; i < numbers.size(); ++i)
+        EXPECT_GT(numbers[i], numbers[i - 1]);
+}
+
 TEST_F(RequestLayer, EachAnswerReachesTheSenderWithItsResultCode) {
     const std::string envelope = R"({"resultCode":"0","resultMessage":"ok","data":[]})";
     const std::string split = base64Encode(envelope).insert(12, "\n");
