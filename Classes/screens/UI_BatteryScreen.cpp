@@ -93,10 +93,15 @@ std::string UI_BatteryScreen::getRemainTimeString(long* count) {
         _lastTime = now;
         return minutesAndSeconds(0);
     }
+    if (_lastTime > now) {
+        // The device clock went back (or the store was edited): charging from a time still to come would
+        // lock the energy for as long. The unit charges from now; the tick stores the repaired time.
+        engine::log("battery: stored LAST_START_TIME %ld is later than now (%ld); charging from now",
+                    _lastTime, now);
+        _lastTime = now;
+    }
     const long elapsed = now - _lastTime;
     if (elapsed < kRechargeSeconds) {
-        // A clock set back makes this more than a whole period: no unit comes before the stored time
-        // is 300 s old.
         _remaining = kRechargeSeconds - elapsed;
         return minutesAndSeconds(_remaining);
     }

@@ -30,7 +30,8 @@ public:
     long getLastStartTimeNow();
     void setLastStartTime(long seconds);
     // The recharge step: adds the units charged since the last time to *count (at most 5), moves the last
-    // time and the remaining seconds on, and gives the countdown text "mm:ss".
+    // time and the remaining seconds on, and gives the countdown text "mm:ss". A last time later than now
+    // (a clock set back) counts as now, so the countdown never shows more than one period.
     std::string getRemainTimeString(long* count);
     // Recharges, redraws and stores both keys; runs every second.
     void reflashTime(engine::Node* sender);

@@ -7,6 +7,9 @@
 
 #include "engine/Sprite.h"
 
+#include <functional>
+
+using rovix::test::HarnessOptions;
 using rovix::test::ScreenFixture;
 
 namespace {
@@ -91,17 +94,63 @@ TEST_F(UI_BatteryScreenTest, UnitsChargeWhileTheAppIsClosed) {
     }
 }
 
-TEST_F(UI_BatteryScreenTest, AClockSetBackAddsNoUnitBeforeThreeHundredSecondsSinceTheStoredTime) {
-    boot();
-    chargingSince(2, 0);
-    harness->moveClock(-100);
-    battery()->reflashTime(nullptr);
-    EXPECT_EQ(battery()->getCountdownText(), "06:40");
-    EXPECT_EQ(battery()->getCount(), 2);
-    harness->stepSeconds(399);
-    EXPECT_EQ(battery()->getCount(), 2);
-    harness->stepSeconds(1.5);
-    EXPECT_EQ(battery()->getCount(), 3);
+// A clock set back, or a stored time still to come, once locked the energy for as long as the clock went
+// back: a day ahead showed 1444:57 and gave no unit for a day.
+TEST_F(UI_BatteryScreenTest, AStoredTimeLaterThanNowChargesFromNow) {
+    constexpr long kDay = 24 * 60 * 60;
+    struct Case {
+        const char* name;
+        std::function<void()> setUp; // leaves a stored time later than now, with a unit charging
+        long count;                  // while that unit charges
+    };
+    const Case cases[] = {
+        {"stored a day ahead before the launch",
+         [this] {
+             boot([](engine::UserDefault* store) {
+                 store->setStringForKey("BATTERY_COUNT", "3");
+                 store->setStringForKey("LAST_START_TIME", std::to_string(HarnessOptions{}.epoch + kDay));
+             });
+         },
+         3},
+        {"the clock set back a day after a run spent a unit",
+         [this] {
+             boot();
+             harness->signIn();
+             scene()->selectorLeftButton(nullptr);
+             ASSERT_TRUE(harness->stepUntil([] { return g_gameScene->getUiStatus() == UI_STATUS_PLAY; }));
+             ASSERT_EQ(battery()->getCount(), 4);
+             harness->moveClock(-kDay);
+         },
+         4},
+        {"the clock set back 100 s while charging",
+         [this] {
+             boot();
+             chargingSince(2, 0);
+             harness->moveClock(-100);
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStderr();
+        c.setUp();
+        harness->stepSeconds(3);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_LE(battery()->getRemainingSeconds(), 300);
+        EXPECT_GT(battery()->getRemainingSeconds(), 280) << "the unit charges from about now";
+        EXPECT_LE(battery()->getCountdown()->getString(), "05:00");
+        EXPECT_EQ(battery()->getCount(), c.count);
+        EXPECT_LE(std::stol(stored("LAST_START_TIME")), now()) << "the repaired time is stored";
+        size_t lines = 0;
+        for (size_t at = log.find("LAST_START_TIME"); at != std::string::npos;
+             at = log.find("LAST_START_TIME", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, 1u) << "one line names the key, not one a second:\n" << log;
+
+        // 300 s from the tick that saw the clock go back, at most a second after the change.
+        harness->stepSeconds(299);
+        EXPECT_EQ(battery()->getCount(), c.count + 1) << "a unit within 300 s";
+    }
 }
 
 // The game never writes these; a store edited by hand or damaged must not block or flood the energy.
