@@ -30,7 +30,11 @@ Option* Option::allocObject() {
 }
 
 int Option::currentMode() {
-    return g_option ? g_option->getMode() : kDefaultMode;
+    return modeOrDefault(g_option ? g_option->getMode() : kDefaultMode);
+}
+
+int Option::modeOrDefault(int mode) {
+    return mode >= 0 && mode <= 2 ? mode : kDefaultMode;
 }
 
 float Option::volumeOfSoundValue(int value) {
@@ -75,9 +79,9 @@ void Option::saveOtion() {
 }
 
 void Option::setConfig() {
-    if (!g_config || _mode < 0 || _mode > 2)
+    if (!g_config)
         return;
-    const ModeTuning& tuning = kModeTuning[_mode];
+    const ModeTuning& tuning = kModeTuning[modeOrDefault(_mode)];
     g_config->setAdventTime(tuning.adventTime);
     g_config->setLaneChange(tuning.laneChange);
     g_config->setChangeLaneProbability(tuning.changeLaneProbability);

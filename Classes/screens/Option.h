@@ -22,8 +22,12 @@ public:
     void setMode(int mode) { _mode = mode; }
     // The mode a new player starts in.
     static constexpr int kDefaultMode = 1;
-    // The mode of the loaded settings; the default mode while no settings are loaded.
+    // The mode to play and show: the mode of the loaded settings, or the default mode while none are
+    // loaded or the stored mode is not 0..2 (such a value stays stored until the player picks a mode).
+    // Every reader of the mode goes through this, so runs, levels, pictures and rankings agree.
     static int currentMode();
+    // `mode` when it is 0..2, else the default mode.
+    static int modeOrDefault(int mode);
 
     // The music and effects volume of a sound level; negative for "leave the volume as it is".
     static float volumeOfSoundValue(int value);

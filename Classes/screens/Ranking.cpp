@@ -56,9 +56,9 @@ Ranking* Ranking::fromStoredText(const std::string& text) {
         if (!(numbers[i] = numberOf(parts[i])))
             return nullptr;
     // Beyond these the numbers do not fit the entry's fields or the table's digits.
-    const int mode = static_cast<int>(*numbers[3]);
-    if (mode < 0 || mode > 2 || std::fabs(*numbers[1]) > 1e6 || std::fabs(*numbers[2]) > 1e9)
+    if (std::fabs(*numbers[0]) > 1e9 || std::fabs(*numbers[1]) > 1e6 || std::fabs(*numbers[2]) > 1e9 ||
+        std::fabs(*numbers[3]) > 1e9)
         return nullptr;
     return allocObject(static_cast<int>(*numbers[0]), static_cast<float>(*numbers[1]),
-                       static_cast<float>(*numbers[2]), mode);
+                       static_cast<float>(*numbers[2]), static_cast<int>(*numbers[3]));
 }

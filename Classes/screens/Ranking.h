@@ -19,8 +19,8 @@ public:
 
     // The stored form "position|speed|distance|mode", e.g. "1|200.0|5.00|2".
     std::string toStoredText() const;
-    // An entry from its stored form (autoreleased); null when the text does not have four numbers or its
-    // mode is not 0..2.
+    // An entry from its stored form (autoreleased), with the mode as stored, also one outside 0..2; null
+    // when the text does not have four numbers or they do not fit the fields.
     static Ranking* fromStoredText(const std::string& text);
 
 private:

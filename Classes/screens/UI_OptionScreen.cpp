@@ -170,8 +170,8 @@ void UI_OptionScreen::reflashOption() {
         for (size_t level = 0; level < _soundLevels.size(); ++level)
             _soundLevels[level]->setVisible(static_cast<int>(level) + 1 == sound);
     }
-    const int mode = g_option->getMode();
-    if (!isOpenedFromRun() && mode >= 0 && mode <= 2) {
+    const int mode = Option::currentMode();
+    if (!isOpenedFromRun()) {
         for (int m = 0; m < 3; ++m) {
             _modes[static_cast<size_t>(m)]->setVisible(m == mode);
             _levelBoxes[static_cast<size_t>(m)]->setVisible(m == mode);
@@ -211,7 +211,7 @@ void UI_OptionScreen::selectorRightButton() {
         setAlwaysOnLcd(g_option->isAlwaysOnLcd());
         break;
     case kRowMode: {
-        const int next = g_option->getMode() + 1;
+        const int next = Option::currentMode() + 1;
         g_option->setMode(next > 2 ? 0 : next);
         g_option->saveOtion();
         reflashOption();

@@ -153,8 +153,8 @@ void UI_RankingScreen::buildRows() {
         add(Sprite::createWithSpriteFrameName("ranking_kmh.png"), "rankingUnit", {0, 0}, 80 * s, y);
         std::snprintf(number, sizeof number, "%.02fk", static_cast<double>(entry->getDistance()));
         add(KmAtlas::allocObject(number), "rankingDistance", {1, 0}, 188 * s, y);
-        const int mode = std::clamp(entry->getMode(), 0, 2);
-        add(Sprite::createWithSpriteFrameName(kModeFrames[mode]), "rankingMode", {0, 0}, 194 * s, y - 1 * s);
+        add(Sprite::createWithSpriteFrameName(kModeFrames[Option::modeOrDefault(entry->getMode())]),
+            "rankingMode", {0, 0}, 194 * s, y - 1 * s);
         if (row == _newRow)
             for (Node* item : items)
                 item->runAction(RepeatForever::create(Blink::create(1.0f, 1)));
@@ -177,15 +177,16 @@ int UI_RankingScreen::updateRanking(float speed, float distance, int mode) {
         return kNotRanked;
     for (int row = kRows - 1; row > place; --row)
         _entries[static_cast<size_t>(row)] = _entries[static_cast<size_t>(row - 1)];
-    _entries[static_cast<size_t>(place)] = Ranking::allocObject(place + 1, speed, distance, mode);
+    _entries[static_cast<size_t>(place)] =
+        Ranking::allocObject(place + 1, speed, distance, Option::modeOrDefault(mode));
     for (int row = 0; row < kRows; ++row)
         _entries[static_cast<size_t>(row)]->setRanking(static_cast<float>(row + 1));
     return place;
 }
 
 // A table of well-formed entries only: a missing or broken entry gives way to the default entry of its
-// position, and the table is put back in order of distance (a stored entry stays above a default one of
-// the same distance).
+// position, an entry whose mode is not 0..2 keeps its run in the default mode, and the table is put back
+// in order of distance (a stored entry stays above a default one of the same distance).
 void UI_RankingScreen::loadRanking() {
     UserDefault* settings = UserDefault::getInstance();
     std::vector<RefPtr<Ranking>> stored;
@@ -194,6 +195,13 @@ void UI_RankingScreen::loadRanking() {
         const std::string key = keyOfPosition(row + 1);
         const std::string text = settings->getStringForKey(key);
         if (Ranking* entry = Ranking::fromStoredText(text)) {
+            const int mode = Option::modeOrDefault(entry->getMode());
+            if (mode != entry->getMode()) {
+                engine::log("ranking: stored %s \"%s\" has no mode 0..2; kept in mode %d", key.c_str(),
+                            text.c_str(), mode);
+                entry =
+                    Ranking::allocObject(entry->getRanking(), entry->getSpeed(), entry->getDistance(), mode);
+            }
             stored.emplace_back(entry);
         } else {
             engine::log("ranking: stored %s \"%s\" is not an entry; the default entry takes its place",

@@ -22,9 +22,10 @@ TEST_F(ConfigTest, TheModeSetsTheTuningAndLeavesSpeedAndDistance) {
         float probability;
     };
     const Case cases[] = {
+        // A mode outside 0..2 (stored by hand only) plays as the normal mode, whatever came before.
         {"easy", 0, false, 0},       {"normal", 1, true, 15},
-        {"hard", 2, true, 25},       {"below the modes keeps hard's", -1, true, 25},
-        {"easy again", 0, false, 0}, {"above the modes keeps easy's", 3, false, 0},
+        {"hard", 2, true, 25},       {"below the modes is normal", -1, true, 15},
+        {"easy again", 0, false, 0}, {"above the modes is normal", 3, true, 15},
     };
     g_config->setCurrentSpeed(120);
     g_config->setDistance(3.5f);

@@ -3,6 +3,7 @@
 #include "app/GameApp.h"
 #include "data/User.h"
 #include "run/Config.h"
+#include "run/UI_ControlPad.h"
 #include "run/UI_PlayScreen.h"
 #include "screens/Option.h"
 #include "screens/UI_OptionScreen.h"
@@ -41,6 +42,20 @@ protected:
             if (auto* picture = named(menu(), name); picture && picture->isVisible())
                 shown.push_back(name);
         return shown;
+    }
+    // Moves the player's car, with the watch's arrow buttons, out of a lane whose bottom cell is taken.
+    void steerClear() {
+        UI_PlayScreen* play = watch()->getUiPlayScreen();
+        if (!play || scene()->getUiStatus() != UI_STATUS_PLAY ||
+            play->isEmptPosition(play->getCarPosition(), 3))
+            return;
+        for (int lane = 0; lane < 3; ++lane) {
+            if (!play->isEmptPosition(lane, 3))
+                continue;
+            for (int presses = 0; presses < 2 && play->getCarPosition() != lane; ++presses)
+                play->getCarPosition() < lane ? right() : left();
+            return;
+        }
     }
     float musicVolume() const { return engine::AudioEngine::getInstance()->getBackgroundMusicVolume(); }
     float effectsVolume() const { return engine::AudioEngine::getInstance()->getEffectsVolume(); }
@@ -163,6 +178,50 @@ TEST_F(UI_OptionScreenTest, FromTheTitleTheCursorWalksOverTheModeRowAndTheRightB
         EXPECT_EQ(visibleRowPictures(modes), std::vector<std::string>{step.picture});
         EXPECT_TRUE(named(menu(), "levelBox" + std::to_string(step.mode))->isVisible());
     }
+}
+
+// The game never writes a mode outside 0..2; one stored by hand once gave a level-up notice at every 5-km
+// mark while the level stayed 01.
+TEST_F(UI_OptionScreenTest, AStoredModeOutsideZeroToTwoPlaysAndShowsAsTheNormalMode) {
+    boot([](engine::UserDefault* store) { store->setIntegerForKey("mode", 7); });
+    EXPECT_TRUE(g_config->isLaneChange());
+    EXPECT_FLOAT_EQ(g_config->getChangeLaneProbability(), 15);
+    openMenu();
+    EXPECT_EQ(visibleRowPictures({"option_mode_easy.png", "option_mode_normal.png", "option_mode_hard.png"}),
+              std::vector<std::string>{"option_mode_normal.png"});
+    EXPECT_TRUE(named(menu(), "levelBox1")->isVisible());
+    scene()->selectorOptionButton(nullptr);
+    ASSERT_EQ(menu(), nullptr);
+
+    startRun();
+    harness->stepSeconds(UI_PlayScreen::kStartSeconds);
+    g_config->setDistance(4.99f);
+    int notices = 0;
+    bool shown = false;
+    auto levelUpShown = [] {
+        UI_PlayScreen* play = g_gameScene->getUiWatch()->getUiPlayScreen();
+        return play && play->getNoticeLevelUp() != nullptr;
+    };
+    // Past the 5-km mark, until its notice has crossed the road and a few seconds more.
+    double quietSince = -1;
+    ASSERT_TRUE(harness->stepUntil(
+        [&] {
+            steerClear();
+            const bool now = levelUpShown();
+            notices += now && !shown;
+            shown = now;
+            if (notices > 0 && !now && quietSince < 0)
+                quietSince = harness->seconds();
+            return quietSince >= 0 && harness->seconds() - quietSince > 5;
+        },
+        60));
+    EXPECT_EQ(notices, 1);
+    ASSERT_EQ(scene()->getUiStatus(), UI_STATUS_PLAY) << "the run goes on";
+    EXPECT_LT(g_config->getDistance(), 10);
+    EXPECT_EQ(g_user->getLevel(1), 2);
+    EXPECT_EQ(g_user->getLevel(0), 1);
+    EXPECT_EQ(g_user->getLevel(2), 1);
+    EXPECT_EQ(watch()->getUiPlayScreen()->getControlPad()->getLevelAtlas()->getString(), "02");
 }
 
 TEST_F(UI_OptionScreenTest, TheLevelBoxesShowTheLevelOfEachModeWithTwoDigits) {

@@ -9,6 +9,7 @@
 #include "widgets/KmAtlas.h"
 
 #include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
 
 #include <algorithm>
 
@@ -38,6 +39,14 @@ protected:
         return pairs;
     }
 };
+
+const char* const kModePictures[] = {"ranking_easy.png", "ranking_normal.png", "ranking_hard.png"};
+
+bool shows(const engine::Node* node, const char* frame) {
+    const auto* sprite = dynamic_cast<const engine::Sprite*>(node);
+    return sprite && sprite->getSpriteFrame() &&
+           sprite->getSpriteFrame() == engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
+}
 
 const std::vector<std::string> kDefaultTable = {"1|200.0|5.00|2", "2|200.0|3.00|2", "3|140.0|2.00|1",
                                                 "4|80.0|1.00|1", "5|60.0|0.50|0"};
@@ -80,15 +89,16 @@ TEST_F(UI_RankingScreenTest, AResultEntersTheTableRaisesTheBestsAndSubmitsANewBe
          0.5f,
          0.5f,
          {"2 0.5"}},
-        {"a mode outside 0..2 raises no mode best",
+        // Such a mode is stored by hand only; the run was played in the normal mode.
+        {"a stored mode outside 0..2 is the normal mode",
          6.25f,
          200,
          7,
          0,
-         {"1|200.0|6.25|7", "2|200.0|5.00|2", "3|200.0|3.00|2", "4|140.0|2.00|1", "5|80.0|1.00|1"},
+         {"1|200.0|6.25|1", "2|200.0|5.00|2", "3|200.0|3.00|2", "4|140.0|2.00|1", "5|80.0|1.00|1"},
          6.25f,
-         -1,
-         {}},
+         6.25f,
+         {"1 6.25"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,11 +109,21 @@ TEST_F(UI_RankingScreenTest, AResultEntersTheTableRaisesTheBestsAndSubmitsANewBe
         EXPECT_EQ(ranking->getNewRow(), c.newRow);
         EXPECT_EQ(storedTable(), c.table);
         EXPECT_FLOAT_EQ(settings()->getFloatForKey("KEY_MAX_DISTANCE", 0), c.best);
-        if (const char* key = UI_RankingScreen::bestKeyOfMode(c.mode)) {
-            EXPECT_FLOAT_EQ(settings()->getFloatForKey(key, -1), c.modeBest);
-        }
+        EXPECT_FLOAT_EQ(
+            settings()->getFloatForKey(UI_RankingScreen::bestKeyOfMode(Option::currentMode()), -1),
+            c.modeBest);
         EXPECT_EQ(submitted(), c.submitted);
     }
+}
+
+// A result entered with a mode outside 0..2 was written as it came, shown with the hard picture and lost
+// at the next load; entries are only ever written with a mode 0..2.
+TEST_F(UI_RankingScreenTest, AResultIsNeverWrittenWithAModeOutsideZeroToTwo) {
+    boot();
+    UI_RankingScreen* ranking = showResult(0, 0, 1);
+    ASSERT_EQ(ranking->updateRanking(210, 7.0f, 9), 0);
+    ranking->saveRanking();
+    EXPECT_EQ(storedTable()[0], "1|210.0|7.00|1");
 }
 
 TEST_F(UI_RankingScreenTest, ASmallerLaterRunOfTheModeSubmitsNothing) {
@@ -142,9 +162,13 @@ TEST_F(UI_RankingScreenTest, ABrokenStoredTableIsRepairedFromTheDefaultsAndWritt
         std::vector<std::string> repaired;
     };
     const Case cases[] = {
-        {"missing, non-numeric, short and bad-mode entries",
-         {"1|200.0|9.00|2", "", "3|abc|2.00|1", "4|80.0|1.00", "5|60.0|7.50|7"},
+        {"missing, non-numeric, short and oversized entries",
+         {"1|200.0|9.00|2", "", "3|abc|2.00|1", "4|80.0|1.00", "5|60.0|7.50|1e300"},
          {"1|200.0|9.00|2", "2|200.0|3.00|2", "3|140.0|2.00|1", "4|80.0|1.00|1", "5|60.0|0.50|0"}},
+        // The run is the player's own: it stays, in the normal mode.
+        {"modes outside 0..2",
+         {"1|200.0|9.00|2", "2|180.0|4.00|7", "3|140.0|2.00|-1", "4|80.0|1.00|1", "5|60.0|0.50|0"},
+         {"1|200.0|9.00|2", "2|180.0|4.00|1", "3|140.0|2.00|1", "4|80.0|1.00|1", "5|60.0|0.50|0"}},
         {"out of order",
          {"1|100.0|1.00|0", "2|180.0|4.00|1", "3|200.0|12.00|2", "4|80.0|0.80|1", "5|60.0|0.70|0"},
          {"1|200.0|12.00|2", "2|180.0|4.00|1", "3|100.0|1.00|0", "4|80.0|0.80|1", "5|60.0|0.70|0"}},
@@ -162,6 +186,11 @@ TEST_F(UI_RankingScreenTest, ABrokenStoredTableIsRepairedFromTheDefaultsAndWritt
         UI_RankingScreen* ranking = showResult(0, 0, 1);
         EXPECT_EQ(ranking->getNewRow(), UI_RankingScreen::kNotRanked);
         EXPECT_EQ(storedTable(), c.repaired);
+        for (int row = 0; row < 5; ++row) {
+            const int mode = c.repaired[static_cast<size_t>(row)].back() - '0';
+            EXPECT_TRUE(shows(named(ranking, "rankingMode" + std::to_string(row)), kModePictures[mode]))
+                << row;
+        }
     }
 }
 
