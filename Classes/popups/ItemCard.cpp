@@ -74,7 +74,7 @@ bool ItemCard::initObject(long slot) {
     _useButton->setVisible(type != ITEM_TYPE_LINK);
     y = stack(_useButton, y);
 
-    _countLabel = makeCardLabel(countText());
+    _countLabel = makeCardLabel(countText(_entry.get(), g_user ? g_user->getItemCount(_slot) : 0));
     _countLabel->setVisible(type != ITEM_TYPE_LINK);
     y = stack(_countLabel, y);
 
@@ -128,16 +128,15 @@ bool ItemCard::isPriceFree() const {
     return _entry->isFree();
 }
 
-bool ItemCard::isOwned() const {
-    const int count = g_user ? g_user->getItemCount(_slot) : 0;
-    return (_entry->isInfinity() && count > 0) || _entry->isFree();
+bool ItemCard::isOwned(const InappInfo& entry, long count) {
+    return (entry.isInfinity() && count > 0) || entry.isFree();
 }
 
-std::string ItemCard::countText() const {
-    if (isOwned())
+std::string ItemCard::countText(const InappInfo* entry, long count) {
+    if (entry && isOwned(*entry, count))
         return "∞";
     char text[32];
-    std::snprintf(text, sizeof text, "%ld EA", static_cast<long>(g_user ? g_user->getItemCount(_slot) : 0));
+    std::snprintf(text, sizeof text, "%ld EA", count);
     return text;
 }
 
@@ -150,11 +149,11 @@ void ItemCard::reflashItemCard() {
         _useButton->setEnable();
     else
         _useButton->setDisable();
-    if (isOwned())
+    if (isOwned(*_entry, count))
         _buyButton->setDisable();
     else
         _buyButton->setEnable();
-    _countLabel->setString(countText());
+    _countLabel->setString(countText(_entry.get(), count));
     _countLabel->setTextColor(count > 0 || _entry->isFree() ? kYellow : kRed);
     _usedTag->setVisible(used);
 }

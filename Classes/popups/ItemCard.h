@@ -28,6 +28,9 @@ public:
     static ItemCard* allocObject(long slot);
     // The sprite frame of the item picture of `slot`, "itemshop_item_<slot, two digits>.png".
     static std::string pictureFrameName(long slot);
+    // How many of a catalog item the player holds, as the shop and the continue offer show it: "∞" for a
+    // free item and for an unlimited one that is held, else "<count> EA" (also when there is no entry).
+    static std::string countText(const InappInfo* entry, long count);
 
     // Brings the buttons, the count and its colour, and the used tag up to date with the record.
     void reflashItemCard();
@@ -49,8 +52,8 @@ private:
     bool initObject(long slot);
     // Anchors the node at its bottom centre on the stack at height `y` and returns the next free height.
     float stack(engine::Node* node, float y);
-    std::string countText() const;
-    bool isOwned() const;
+    // Held for good: free, or unlimited and held.
+    static bool isOwned(const InappInfo& entry, long count);
     // A skin may not change while a run is on, also while it waits under the options.
     static bool isRunOnScreen();
 

@@ -2,6 +2,8 @@
 
 #include "UtilFunc.h"
 #include "app/LocalizedString.h"
+#include "data/BaseData.h"
+#include "data/BaseDataInappInfo.h"
 #include "data/InappInfo.h"
 #include "data/User.h"
 #include "popups/ItemCard.h"
@@ -31,10 +33,10 @@ Popup_UseContinueItem* Popup_UseContinueItem::allocObject() {
 
 std::string Popup_UseContinueItem::makeItemName() {
     const std::string name = g_user ? g_user->getUsedItemName(ITEM_TYPE_CONTINUE) : "";
-    if (g_user && g_user->isUsedItemInfinity(ITEM_TYPE_CONTINUE))
-        return name + " (∞)";
-    const long count = g_user ? g_user->getUsedItemCount(ITEM_TYPE_CONTINUE) : 0;
-    return name + " (" + std::to_string(count) + "EA)";
+    const long slot = g_user ? g_user->getUsedItemIndex(ITEM_TYPE_CONTINUE) : -1;
+    BaseDataInappInfo* catalog = g_baseData ? g_baseData->getBaseDataInappInfo() : nullptr;
+    const InappInfo* entry = catalog ? catalog->getInappInfo(slot) : nullptr;
+    return name + " (" + ItemCard::countText(entry, g_user ? g_user->getItemCount(slot) : 0) + ")";
 }
 
 void Popup_UseContinueItem::initObject() {

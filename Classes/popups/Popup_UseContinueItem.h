@@ -26,7 +26,7 @@ public:
     // Declines the continue: the run ends and the rankings are shown.
     void selectorCancelButton(engine::Node* sender);
 
-    // "<name> (∞)" or "<name> (<count>EA)" for the continue item in use.
+    // "<name> (<count text>)" for the continue item in use, with the shop's count text.
     static std::string makeItemName();
     engine::Label* getNameLabel() const { return _nameLabel; }
 

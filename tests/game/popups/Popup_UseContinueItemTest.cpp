@@ -61,7 +61,7 @@ protected:
 TEST_F(ContinueOffer, ShowsTheItemWithItsCountAndAsks) {
     crashWith(2, 2);
     EXPECT_EQ(scene()->getPopupStatus(), POPUP_USE_CONTINUE_ITEM);
-    EXPECT_EQ(popup()->getNameLabel()->getString(), "Continue x3 (2EA)");
+    EXPECT_EQ(popup()->getNameLabel()->getString(), "Continue x3 (2 EA)");
     EXPECT_EQ(popup()->getNameLabel()->getTextColor(), (engine::Color4B{0, 255, 240, 255}));
     harness->stepSeconds(kEntrance);
     EXPECT_EQ(popup()->getNameLabel()->getOpacity(), 255) << "faded in";
@@ -80,6 +80,36 @@ TEST_F(ContinueOffer, ShowsTheItemWithItsCountAndAsks) {
     const engine::Vec2 rowAt = popup()->convertToNodeSpace(row->convertToWorldSpace({0, 0}));
     EXPECT_NEAR(rowAt.x + row->getContentSize().width / 2, win.width / 2, 0.5);
     EXPECT_NEAR(rowAt.y, win.height / 2 + 100 - 70 - 20, 0.5);
+}
+
+// The offer once read "Continue x1 (1EA)" for the free item the shop shows as "∞": both show the count
+// by the shop's rule.
+TEST_F(ContinueOffer, TheItemsCountReadsAsOnItsShopCard) {
+    struct Case {
+        const char* name;
+        long slot;
+        int count;
+        const char* countText;
+    };
+    const Case cases[] = {
+        {"free", 1, 1, "∞"},
+        {"counted", 2, 4, "4 EA"},
+        {"unlimited", 4, 1, "∞"},
+    };
+    crashWith(2, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene()->hideUseContinueItemPopup();
+        g_user->setItemCount(c.slot, c.count);
+        g_user->setUsedItem(1, c.slot, true);
+        scene()->showUseContinueItemPopup();
+        ASSERT_NE(popup(), nullptr);
+        ItemCard* card = ItemCard::allocObject(c.slot);
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->getCountLabel()->getString(), c.countText);
+        const std::string& name = popup()->getNameLabel()->getString();
+        EXPECT_EQ(name.substr(name.find(" (")), std::string(" (") + c.countText + ")") << name;
+    }
 }
 
 TEST_F(ContinueOffer, UsingACountedItemSpendsOneAndRevivesTheRunAfterTheSave) {
@@ -134,7 +164,7 @@ TEST_F(ContinueOffer, AnItemThatAllowsOneContinueIsOfferedAtTheFirstCrashOnly) {
     harness->stepSeconds(1.9);
     EXPECT_EQ(popup(), nullptr) << "offered 2 s after the crash";
     ASSERT_TRUE(harness->stepUntil([this] { return popup() != nullptr; }, 0.2));
-    EXPECT_EQ(popup()->getNameLabel()->getString(), "Continue x1 (1EA)");
+    EXPECT_EQ(popup()->getNameLabel()->getString(), "Continue x1 (∞)");
     harness->stepSeconds(kEntrance);
     tapPopupButton("yes");
     expectTheRunGoesOn();
