@@ -15,6 +15,8 @@ namespace {
 const char* const kCatalogMessage = "getBaseInappInfo";
 const char* const kLoadMessage = "getLoadGameData";
 const char* const kSaveMessage = "saveGameData";
+// The optional field of a save that puts a device's saves in order.
+const char* const kSaveNumberField = "saveNumber";
 
 void send(httplib::Response& response, const std::string& envelope) {
     response.status = 200;
@@ -25,6 +27,22 @@ void send(httplib::Response& response, const std::string& envelope) {
 bool parsePlayerId(const std::string& text, std::int64_t& id) {
     const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), id);
     return failure == std::errc() && end == text.data() + text.size() && std::to_string(id) == text;
+}
+
+// A save's number: absent, or decimal without sign or leading zero, at most 2^63 - 1. An empty string when it
+// is either; otherwise what is wrong with it.
+std::string saveNumberProblem(const UrlEncodedForm& form, std::optional<std::int64_t>& number) {
+    number.reset();
+    if (!form.has(kSaveNumberField))
+        return "";
+    const std::string& text = form.value(kSaveNumberField);
+    std::int64_t value = 0;
+    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (failure != std::errc() || end != text.data() + text.size() || value < 0 ||
+        std::to_string(value) != text)
+        return std::string(kSaveNumberField) + " must be a whole number from 0 to 9223372036854775807";
+    number = value;
+    return "";
 }
 
 } // namespace
@@ -74,16 +92,12 @@ GameRequestEndpoint::Answer GameRequestEndpoint::answer(const httplib::Request& 
     if (msgId != kLoadMessage && msgId != kSaveMessage)
         return {ResultCode::UnknownMessage, "unknown message id"};
 
-    if (msgId == kSaveMessage) {
-        if (auto saved = saveAtOnce(request, form))
-            return *saved;
-    }
+    if (msgId == kSaveMessage)
+        return saveGameData(request, form);
     Player player;
     if (auto refusal = refuseUnauthorized(request, form, player))
         return *refusal;
-    if (msgId == kLoadMessage)
-        return loadGameData(player);
-    return saveGameData(player, form.value("sendData"));
+    return loadGameData(player);
 }
 
 std::optional<GameRequestEndpoint::Answer>
@@ -116,34 +130,36 @@ GameRequestEndpoint::Answer GameRequestEndpoint::loadGameData(const Player& play
     return {ResultCode::StorageFailure, "storage failure"};
 }
 
-std::optional<GameRequestEndpoint::Answer> GameRequestEndpoint::saveAtOnce(const httplib::Request& request,
-                                                                           const UrlEncodedForm& form) {
+GameRequestEndpoint::Answer GameRequestEndpoint::saveGameData(const httplib::Request& request,
+                                                              const UrlEncodedForm& form) {
     std::string reason;
     const auto tokenHash = PlayerAuthorizer::tokenHash(request, reason);
     const std::string& document = form.value("sendData");
+    const std::string documentProblem = GameDocumentValidator::problem(document);
+    std::optional<std::int64_t> saveNumber;
+    const std::string numberProblem = saveNumberProblem(form, saveNumber);
     std::int64_t playerId = 0;
-    if (!tokenHash || !parsePlayerId(form.value("playerId"), playerId) ||
-        !GameDocumentValidator::problem(document).empty())
-        return std::nullopt;
-    switch (_storage.saveDocumentOfToken(*tokenHash, playerId, document)) {
-    case Lookup::Found:
-        return Answer{ResultCode::Ok, "saved"};
-    case Lookup::Failed:
-        return Answer{ResultCode::StorageFailure, "storage failure"};
-    case Lookup::Missing:
-        break;
+    if (tokenHash && parsePlayerId(form.value("playerId"), playerId) && documentProblem.empty() &&
+        numberProblem.empty()) {
+        switch (_storage.saveDocumentOfToken(*tokenHash, playerId, document, saveNumber)) {
+        case Lookup::Found:
+            return {ResultCode::Ok, "saved"};
+        case Lookup::Failed:
+            return {ResultCode::StorageFailure, "storage failure"};
+        case Lookup::Missing:
+            break;
+        }
     }
-    return std::nullopt;
-}
-
-GameRequestEndpoint::Answer GameRequestEndpoint::saveGameData(const Player& player,
-                                                              const std::string& document) {
-    const std::string problem = GameDocumentValidator::problem(document);
-    if (!problem.empty())
-        return {ResultCode::BadRequest, "game data: " + problem};
-    if (!_storage.saveDocument(player.id, document))
-        return {ResultCode::StorageFailure, "storage failure"};
-    return {ResultCode::Ok, "saved"};
+    // Refused: the checks below name what for, the token first. Nothing was stored.
+    Player player;
+    if (auto refusal = refuseUnauthorized(request, form, player))
+        return *refusal;
+    if (!documentProblem.empty())
+        return {ResultCode::BadRequest, "game data: " + documentProblem};
+    if (!numberProblem.empty())
+        return {ResultCode::BadRequest, numberProblem};
+    // The token was the player's when looked up again, but not in the save's transaction.
+    return {ResultCode::NotAuthorized, "unknown or retired token"};
 }
 
 } // namespace rovix::server

@@ -14,7 +14,8 @@ namespace rovix::server {
 
 // POST /request.php, the game's one endpoint: a form of playerId, playerName, msgId, sendData and bTest,
 // always answered with HTTP 200 and a Base64 envelope. "getBaseInappInfo" answers the catalog;
-// "getLoadGameData" and "saveGameData" need the token of the player the form names.
+// "getLoadGameData" and "saveGameData" need the token of the player the form names. A save may carry
+// saveNumber, which rises with each save of the device: one no higher than the stored save's is old news.
 class GameRequestEndpoint {
 public:
     GameRequestEndpoint(const Catalog& catalog, Storage& storage);
@@ -31,11 +32,10 @@ private:
 
     Answer answer(const httplib::Request& request, const UrlEncodedForm& form);
     Answer loadGameData(const Player& player);
-    Answer saveGameData(const Player& player, const std::string& document);
-    // The usual save, a valid document with a well-formed token, checked and stored in one storage call
-    // (one round trip to PostgreSQL). Nothing when the request is to take the full path instead, whose
-    // checks name what a refusal is for: the token, the player or the document.
-    std::optional<Answer> saveAtOnce(const httplib::Request& request, const UrlEncodedForm& form);
+    // A valid document with a well-formed token is checked and stored in one storage call (one round trip
+    // to PostgreSQL, one transaction of the writer on SQLite); a refused one is then checked again step by
+    // step, to name what the refusal is for: the token, the player, the document or the save's number.
+    Answer saveGameData(const httplib::Request& request, const UrlEncodedForm& form);
     // The player the request's token belongs to, who must be the one the form names; an Answer when not.
     std::optional<Answer> refuseUnauthorized(const httplib::Request& request, const UrlEncodedForm& form,
                                              Player& player) const;

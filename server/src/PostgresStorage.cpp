@@ -67,30 +67,43 @@ ALTER TABLE game_data ADD COLUMN kept_count BIGINT NOT NULL DEFAULT 0;
 UPDATE game_data SET kept_count = (SELECT count(*) FROM game_data_history
     WHERE game_data_history.player_id = game_data.player_id);
 )sql",
+    // 4: the number of the player's stored save, which puts a device's saves in order (none for a save
+    // that came without one).
+    R"sql(
+ALTER TABLE game_data ADD COLUMN save_number BIGINT;
+)sql",
 };
 static_assert(Storage::kHistoryLength == 20, "migration 3 lays out 20 history slots per player");
 constexpr int kSchemaVersion = static_cast<int>(std::size(kMigrations));
 
-// A save in one statement, so in one round trip and its own transaction. The subquery locks the player's
-// game-data row and reads its latest committed version (FOR UPDATE waits for a save in progress and then
-// sees its result), so saves of one player take turns and each keeps exactly the document it replaced, in
-// the slot after the one kept before. A player's first save inserts the row; when a first save through
-// another connection got there first, nothing is stored: the caller runs the statement again, which then
-// finds the row. Nothing at all happens unless `owner`, a query, has a row: it is where a save checks its
-// token. Answers whether the owner was found and whether a document was stored.
+// A save in one statement, so in one round trip and its own transaction. `previous` locks the player's
+// game-data row and reads its latest committed version (FOR UPDATE waits for a save in progress and then sees
+// its result), so saves of one player take turns and each keeps exactly the document it replaced, in the slot
+// after the one kept before. A save numbered $5 replaces the document only when the stored save's number is
+// lower (or there is none); otherwise it is old news and stores nothing. A player's first save inserts the
+// row; when a first save through another connection got there first, nothing is stored: the caller runs the
+// statement again, which then finds the row. Nothing at all happens unless `owner`, a query, has a row: it is
+// where a save checks its token. Answers whether the owner was found, whether a document was stored and
+// whether the save was old news.
 std::string saveStatement(const char* owner) {
     return std::string("WITH owner AS (") + owner +
            "),"
+           " previous AS ("
+           "  SELECT player_id, document, updated_at, kept_count, save_number FROM game_data"
+           "  WHERE player_id = $1 AND EXISTS (SELECT 1 FROM owner) FOR UPDATE),"
+           " old_news AS ("
+           "  SELECT 1 FROM previous WHERE $5::bigint IS NOT NULL AND save_number >= $5::bigint),"
            " replaced AS ("
            "  UPDATE game_data SET document = $2, updated_at = $3, kept_count = previous.kept_count"
-           "   + CASE WHEN previous.document <> $2 THEN 1 ELSE 0 END"
-           "  FROM (SELECT player_id, document, updated_at, kept_count FROM game_data"
-           "   WHERE player_id = $1 AND EXISTS (SELECT 1 FROM owner) FOR UPDATE) AS previous"
-           "  WHERE game_data.player_id = previous.player_id"
+           "   + CASE WHEN previous.document <> $2 THEN 1 ELSE 0 END,"
+           "   save_number = coalesce($5::bigint, previous.save_number)"
+           "  FROM previous WHERE game_data.player_id = previous.player_id AND NOT EXISTS (SELECT 1 FROM "
+           "old_news)"
            "  RETURNING previous.document, previous.updated_at, previous.kept_count),"
            " first_save AS ("
-           "  INSERT INTO game_data (player_id, document, updated_at) SELECT $1, $2, $3"
-           "  WHERE EXISTS (SELECT 1 FROM owner) AND NOT EXISTS (SELECT 1 FROM replaced)"
+           "  INSERT INTO game_data (player_id, document, updated_at, save_number) SELECT $1, $2, $3, "
+           "$5::bigint"
+           "  WHERE EXISTS (SELECT 1 FROM owner) AND NOT EXISTS (SELECT 1 FROM previous)"
            "  ON CONFLICT (player_id) DO NOTHING RETURNING player_id),"
            " kept AS ("
            "  INSERT INTO game_data_history (player_id, slot, document, saved_at)"
@@ -98,7 +111,8 @@ std::string saveStatement(const char* owner) {
            "  ON CONFLICT (player_id, slot) DO UPDATE"
            "  SET id = excluded.id, document = excluded.document, saved_at = excluded.saved_at)"
            " SELECT EXISTS (SELECT 1 FROM owner),"
-           " (SELECT count(*) FROM replaced) + (SELECT count(*) FROM first_save) = 1";
+           " (SELECT count(*) FROM replaced) + (SELECT count(*) FROM first_save) = 1,"
+           " EXISTS (SELECT 1 FROM old_news)";
 }
 
 const struct {
@@ -116,7 +130,7 @@ const struct {
     {"save_document", saveStatement("SELECT 1")},
     // The token is checked in the statement that stores: a token retired a moment before is refused.
     {"save_document_of_token",
-     saveStatement("SELECT 1 FROM tokens WHERE token_hash = $5 AND player_id = $1")},
+     saveStatement("SELECT 1 FROM tokens WHERE token_hash = $6 AND player_id = $1")},
     {"history", "SELECT id, saved_at, document FROM game_data_history WHERE player_id = $1 ORDER BY id DESC"},
     {"revision", "SELECT document FROM game_data_history WHERE player_id = $2 AND id = $1"},
     {"record_distance", "INSERT INTO best_distances (player_id, mode, distance, updated_at)"
@@ -310,34 +324,40 @@ Lookup PostgresStorage::loadDocument(std::int64_t playerId, std::string& documen
 }
 
 bool PostgresStorage::saveDocument(std::int64_t playerId, const std::string& document) {
-    return store("save_document", playerId, document, nullptr) == Lookup::Found;
+    return store("save_document", playerId, document, std::nullopt, nullptr) == Lookup::Found;
 }
 
 Lookup PostgresStorage::saveDocumentOfToken(const std::string& tokenHash, std::int64_t playerId,
-                                            const std::string& document) {
-    return store("save_document_of_token", playerId, document, &tokenHash);
+                                            const std::string& document,
+                                            std::optional<std::int64_t> saveNumber) {
+    return store("save_document_of_token", playerId, document, saveNumber, &tokenHash);
 }
 
 Lookup PostgresStorage::store(const char* statementName, std::int64_t playerId, const std::string& document,
-                              const std::string* tokenHash) {
+                              std::optional<std::int64_t> saveNumber, const std::string* tokenHash) {
+    // The number as text, or a null pointer for SQL's NULL.
+    const std::string numberText = saveNumber ? std::to_string(*saveNumber) : "";
+    const char* number = saveNumber ? numberText.c_str() : nullptr;
     // Run again only when a first save of the player through another connection won the insert.
     for (int attempt = 1; attempt <= 2; ++attempt) {
         bool owned = false;
         bool stored = false;
+        bool oldNews = false;
         const bool answered = single("save game data", [&](pqxx::transaction_base& statement) {
             const pqxx::row row = tokenHash
                                       ? statement.exec_prepared1(statementName, playerId, document, now(),
-                                                                 Storage::kHistoryLength, *tokenHash)
+                                                                 Storage::kHistoryLength, number, *tokenHash)
                                       : statement.exec_prepared1(statementName, playerId, document, now(),
-                                                                 Storage::kHistoryLength);
+                                                                 Storage::kHistoryLength, number);
             owned = row[0].as<bool>();
             stored = row[1].as<bool>();
+            oldNews = row[2].as<bool>();
         });
         if (!answered)
             return Lookup::Failed;
         if (!owned)
             return Lookup::Missing;
-        if (stored)
+        if (stored || oldNews)
             return Lookup::Found;
     }
     logFailure("save game data", "the player's document could be neither replaced nor inserted");

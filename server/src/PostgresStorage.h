@@ -29,7 +29,7 @@ public:
     Lookup loadDocument(std::int64_t playerId, std::string& document) override;
     bool saveDocument(std::int64_t playerId, const std::string& document) override;
     Lookup saveDocumentOfToken(const std::string& tokenHash, std::int64_t playerId,
-                               const std::string& document) override;
+                               const std::string& document, std::optional<std::int64_t> saveNumber) override;
     std::optional<std::vector<Revision>> history(std::int64_t playerId) override;
     Lookup restore(std::int64_t playerId, std::int64_t revisionId, std::string& document) override;
     std::optional<double> recordDistance(std::int64_t playerId, int mode, double distance) override;
@@ -48,9 +48,10 @@ private:
     bool single(const char* what, const std::function<void(pqxx::transaction_base&)>& work);
     template <class Transaction>
     bool run(const char* what, const std::function<void(pqxx::transaction_base&)>& work);
-    // Runs a save statement, with the token's hash when it checks one. Missing when it found no owner.
+    // Runs a save statement, with the token's hash when it checks one. Missing when it found no owner; Found
+    // when it stored the document, and when the save was old news.
     Lookup store(const char* statementName, std::int64_t playerId, const std::string& document,
-                 const std::string* tokenHash);
+                 std::optional<std::int64_t> saveNumber, const std::string* tokenHash);
     std::unique_ptr<pqxx::connection> acquire();
     void giveBack(std::unique_ptr<pqxx::connection> connection);
     std::unique_ptr<pqxx::connection> connect();

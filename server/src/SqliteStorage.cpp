@@ -4,8 +4,9 @@ namespace rovix::server {
 
 namespace {
 
-// 1: players, tokens, game data, best distances. 2: the history of game data.
-constexpr int kSchemaVersion = 2;
+// 1: players, tokens, game data, best distances. 2: the history of game data. 3: the number of the last save
+// stored, which puts a device's saves in order.
+constexpr int kSchemaVersion = 3;
 
 const char* const kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS players (
@@ -42,6 +43,14 @@ CREATE TABLE IF NOT EXISTS game_data_history (
 CREATE INDEX IF NOT EXISTS history_by_player ON game_data_history(player_id, id);
 )sql";
 
+// Changes to tables that kSchema made in an earlier form; each runs once, on a file older than its version.
+const struct {
+    int version;
+    const char* sql;
+} kUpgrades[] = {
+    {3, "ALTER TABLE game_data ADD COLUMN save_number INTEGER"},
+};
+
 // The writer's commits tell the checkpointer how long the log has grown, instead of checkpointing themselves.
 std::unique_ptr<Database> reportingCommits(std::unique_ptr<Database> writer, Checkpointer& checkpointer) {
     Database& db = *writer;
@@ -49,7 +58,8 @@ std::unique_ptr<Database> reportingCommits(std::unique_ptr<Database> writer, Che
     return writer;
 }
 
-// Every statement of the schema may run again: an older file gets what it lacks.
+// Every statement of kSchema may run again: an older file gets the tables it lacks, then the upgrades past
+// its version.
 bool createSchema(Database& db, std::string& error) {
     int version = -1;
     {
@@ -68,8 +78,12 @@ bool createSchema(Database& db, std::string& error) {
     if (version == kSchemaVersion)
         return true;
     const std::string setVersion = "PRAGMA user_version=" + std::to_string(kSchemaVersion);
-    if (!db.exec("BEGIN IMMEDIATE") || !db.exec(kSchema) || !db.exec(setVersion.c_str()) ||
-        !db.exec("COMMIT")) {
+    bool upgraded = db.exec("BEGIN IMMEDIATE") && db.exec(kSchema);
+    for (const auto& upgrade : kUpgrades) {
+        if (upgraded && version < upgrade.version)
+            upgraded = db.exec(upgrade.sql);
+    }
+    if (!upgraded || !db.exec(setVersion.c_str()) || !db.exec("COMMIT")) {
         error = db.lastError();
         db.exec("ROLLBACK");
         return false;
@@ -78,14 +92,17 @@ bool createSchema(Database& db, std::string& error) {
 }
 
 // Inside the writer's transaction: keeps the player's current document in the history (unless it is the text
-// saved now), stores the new one as saved at savedAt and drops the revisions past the last kHistoryLength.
-bool replaceDocument(Database& db, std::int64_t playerId, const std::string& document, std::int64_t savedAt) {
+// saved now), stores the new one as saved at savedAt and drops the revisions past the last kHistoryLength. A
+// numbered save also stores its number; one without keeps the number stored.
+bool replaceDocument(Database& db, std::int64_t playerId, const std::string& document, std::int64_t savedAt,
+                     std::optional<std::int64_t> saveNumber = std::nullopt) {
     auto keep = db.query("INSERT INTO game_data_history (player_id, document, saved_at)"
                          " SELECT player_id, document, updated_at FROM game_data"
                          " WHERE player_id = ?1 AND document <> ?2");
-    auto upsert = db.query("INSERT INTO game_data (player_id, document, updated_at) VALUES (?1, ?2, ?3)"
-                           " ON CONFLICT (player_id) DO UPDATE SET document = excluded.document,"
-                           " updated_at = excluded.updated_at");
+    auto upsert = db.query("INSERT INTO game_data (player_id, document, updated_at, save_number)"
+                           " VALUES (?1, ?2, ?3, ?4) ON CONFLICT (player_id) DO UPDATE"
+                           " SET document = excluded.document, updated_at = excluded.updated_at,"
+                           " save_number = coalesce(excluded.save_number, game_data.save_number)");
     auto trim =
         db.query("DELETE FROM game_data_history WHERE player_id = ?1 AND id NOT IN"
                  " (SELECT id FROM game_data_history WHERE player_id = ?1 ORDER BY id DESC LIMIT ?2)");
@@ -97,11 +114,40 @@ bool replaceDocument(Database& db, std::int64_t playerId, const std::string& doc
     upsert->bind(1, playerId);
     upsert->bind(2, document);
     upsert->bind(3, savedAt);
+    if (saveNumber)
+        upsert->bind(4, *saveNumber);
     upsert->step();
     trim->bind(1, playerId);
     trim->bind(2, static_cast<std::int64_t>(Storage::kHistoryLength));
     trim->step();
     return !keep->failed() && !upsert->failed() && !trim->failed();
+}
+
+// Inside the writer's transaction: whether the token is the player's own, read after every commit before it.
+std::optional<bool> isTokenOf(Database& db, const std::string& tokenHash, std::int64_t playerId) {
+    auto query = db.query("SELECT 1 FROM tokens WHERE token_hash = ?1 AND player_id = ?2");
+    if (!query)
+        return std::nullopt;
+    query->bind(1, tokenHash);
+    query->bind(2, playerId);
+    const bool found = query->step();
+    if (query->failed())
+        return std::nullopt;
+    return found;
+}
+
+// Inside the writer's transaction: whether a save of this number is old news, its number no higher than the
+// one the player's stored save carried.
+std::optional<bool> isOldNews(Database& db, std::int64_t playerId, std::int64_t saveNumber) {
+    auto query = db.query("SELECT 1 FROM game_data WHERE player_id = ?1 AND save_number >= ?2");
+    if (!query)
+        return std::nullopt;
+    query->bind(1, playerId);
+    query->bind(2, saveNumber);
+    const bool found = query->step();
+    if (query->failed())
+        return std::nullopt;
+    return found;
 }
 
 } // namespace
@@ -257,6 +303,41 @@ bool SqliteStorage::saveDocument(std::int64_t playerId, const std::string& docum
     return written;
 }
 
+Lookup SqliteStorage::saveDocumentOfToken(const std::string& tokenHash, std::int64_t playerId,
+                                          const std::string& document,
+                                          std::optional<std::int64_t> saveNumber) {
+    std::optional<bool> owned;
+    std::string failure;
+    const bool written = _writer.run([&](Database& db) {
+        // In the transaction that stores: a token retired by a sign-in committed before it is refused.
+        owned = isTokenOf(db, tokenHash, playerId);
+        if (!owned || !*owned) {
+            failure = owned ? "" : db.lastError();
+            return false;
+        }
+        if (saveNumber) {
+            const auto old = isOldNews(db, playerId, *saveNumber);
+            if (!old) {
+                failure = db.lastError();
+                return false;
+            }
+            if (*old)
+                return true; // answered as saved: a later save of the device is stored already
+        }
+        if (!replaceDocument(db, playerId, document, now(), saveNumber)) {
+            failure = db.lastError();
+            return false;
+        }
+        return true;
+    });
+    if (written)
+        return Lookup::Found;
+    if (owned == false)
+        return Lookup::Missing;
+    logFailure("save game data", failure.empty() ? "the commit failed" : failure);
+    return Lookup::Failed;
+}
+
 std::optional<std::vector<Revision>> SqliteStorage::history(std::int64_t playerId) {
     auto db = reader();
     if (!db)
@@ -279,7 +360,8 @@ std::optional<std::vector<Revision>> SqliteStorage::history(std::int64_t playerI
 }
 
 Lookup SqliteStorage::restore(std::int64_t playerId, std::int64_t revisionId, std::string& document) {
-    bool found = false;
+    // Unset while the write has not run (its transaction could not begin).
+    std::optional<bool> found;
     std::string failure;
     const bool written = _writer.run([&](Database& db) {
         {
@@ -293,9 +375,10 @@ Lookup SqliteStorage::restore(std::int64_t playerId, std::int64_t revisionId, st
             found = read->step();
             if (read->failed()) {
                 failure = db.lastError();
+                found.reset();
                 return false;
             }
-            if (!found)
+            if (!*found)
                 return false;
             document = read->text(0);
         }
@@ -307,7 +390,7 @@ Lookup SqliteStorage::restore(std::int64_t playerId, std::int64_t revisionId, st
     });
     if (written)
         return Lookup::Found;
-    if (!found && failure.empty())
+    if (found == false)
         return Lookup::Missing;
     logFailure("restore game data", failure.empty() ? "the commit failed" : failure);
     return Lookup::Failed;

@@ -18,6 +18,8 @@ public:
     Lookup playerOfToken(const std::string& tokenHash, Player& player) override;
     Lookup loadDocument(std::int64_t playerId, std::string& document) override;
     bool saveDocument(std::int64_t playerId, const std::string& document) override;
+    Lookup saveDocumentOfToken(const std::string& tokenHash, std::int64_t playerId,
+                               const std::string& document, std::optional<std::int64_t> saveNumber) override;
     std::optional<std::vector<Revision>> history(std::int64_t playerId) override;
     Lookup restore(std::int64_t playerId, std::int64_t revisionId, std::string& document) override;
     std::optional<double> recordDistance(std::int64_t playerId, int mode, double distance) override;

@@ -14,17 +14,6 @@ std::unique_ptr<Storage> Storage::open(const std::string& database, Logger logge
     return SqliteStorage::open(database, std::move(logger), error);
 }
 
-Lookup Storage::saveDocumentOfToken(const std::string& tokenHash, std::int64_t playerId,
-                                    const std::string& document) {
-    Player owner;
-    const Lookup found = playerOfToken(tokenHash, owner);
-    if (found != Lookup::Found)
-        return found;
-    if (owner.id != playerId)
-        return Lookup::Missing;
-    return saveDocument(playerId, document) ? Lookup::Found : Lookup::Failed;
-}
-
 void Storage::logFailure(const char* what, const std::string& reason) const {
     std::string line = std::string("storage: cannot ") + what + ": " + reason;
     while (!line.empty() && line.back() == '\n')

@@ -58,11 +58,14 @@ public:
     virtual Lookup loadDocument(std::int64_t playerId, std::string& document) = 0;
     // Replaces the player's document; the one it replaces joins the history unless it is the same text.
     virtual bool saveDocument(std::int64_t playerId, const std::string& document) = 0;
-    // The same, only when tokenHash is the token of that very player: Missing, with nothing stored, when it
-    // is unknown, retired or another player's. A backend may check and store in one step; this one looks the
-    // token up first.
+    // The same, only when tokenHash is the token of that very player, checked in the transaction that stores:
+    // Missing, with nothing stored, when it is unknown, retired or another player's. A save with a number
+    // stores only when the number is higher than that of the player's stored save (saves without one store
+    // always and keep the number stored); a lower or equal one is old news, answered as Found with nothing
+    // stored.
     virtual Lookup saveDocumentOfToken(const std::string& tokenHash, std::int64_t playerId,
-                                       const std::string& document);
+                                       const std::string& document,
+                                       std::optional<std::int64_t> saveNumber) = 0;
 
     // The player's kept revisions, newest first.
     virtual std::optional<std::vector<Revision>> history(std::int64_t playerId) = 0;

@@ -166,7 +166,7 @@ SELECT setval('players_id_seq', 2); SELECT setval('game_data_history_id_seq', 25
 )sql" + rows));
     const auto server = startServer();
     const auto migrated = logLines();
-    EXPECT_NE(std::find(migrated.begin(), migrated.end(), "storage: schema brought from version 2 to 3"),
+    EXPECT_NE(std::find(migrated.begin(), migrated.end(), "storage: schema brought from version 2 to 4"),
               migrated.end());
     const SignedIn ann{"1", "P", token};
     const auto revisions = [&] {
@@ -200,6 +200,41 @@ SELECT setval('players_id_seq', 2); SELECT setval('game_data_history_id_seq', 25
     EXPECT_EQ(restored->status, 200) << restored->body;
     EXPECT_EQ(load(*server, ann, token), "d10");
     EXPECT_EQ(revisions().front().second, document);
+}
+
+// A database of version 3, before saves carried numbers: made by today's server and its last step undone,
+// which adds one column and nothing else.
+TEST_F(PostgresTest, DatabaseOfTheSchemaBeforeSaveNumbersUpgradesAndKeepsItsData) {
+    SignedIn ann;
+    {
+        const auto server = startServer();
+        ann = signIn(*server, "device-schema-000000001");
+        ASSERT_EQ(save(*server, ann, gameDocument(2, 0, ann.playerId, "P")), "0");
+        ASSERT_EQ(save(*server, ann, gameDocument(3, 0, ann.playerId, "P")), "0");
+    }
+    ASSERT_TRUE(_cluster->psql(databaseName(), "ALTER TABLE game_data DROP COLUMN save_number;"
+                                               " UPDATE schema_version SET version = 3"));
+
+    const auto server = startServer();
+    const auto lines = logLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "storage: schema brought from version 3 to 4"),
+              lines.end());
+    EXPECT_EQ(load(*server, ann, ann.token), gameDocument(3, 0, ann.playerId, "P"));
+    auto history = client(*server).Get("/api/history", {{"Authorization", "Bearer " + ann.token}});
+    ASSERT_TRUE(history && history->status == 200);
+    EXPECT_EQ(nlohmann::json::parse(history->body).at("revisions").size(), 1u);
+
+    const auto numbered = [&](int level, const std::string& number) {
+        const GameForm form{ann.playerId, "P", "saveGameData", gameDocument(level, 0, ann.playerId, "P")};
+        auto answer =
+            client(*server).Post("/request.php", {{"Authorization", "Bearer " + ann.token}},
+                                 form.body() + "&saveNumber=" + number, "application/x-www-form-urlencoded");
+        return answer ? nlohmann::json::parse(decodeBase64(answer->body)).value("resultCode", "?")
+                      : "no answer";
+    };
+    EXPECT_EQ(numbered(5, "8"), "0");
+    EXPECT_EQ(numbered(4, "7"), "0");
+    EXPECT_EQ(load(*server, ann, ann.token), gameDocument(5, 0, ann.playerId, "P"));
 }
 
 TEST_F(PostgresTest, TwoServersShareEveryPlayerTokenAndLeaderboard) {
