@@ -8,6 +8,8 @@ namespace {
 
 constexpr int kStandaloneWorkers = 128;
 constexpr int kMaxWorkers = 1024;
+// The game gives up on a request after 20 s: the server's deadline stays below it.
+constexpr int kMaxDeadlineSeconds = 19;
 
 bool parseNumber(const std::string& text, int low, int high, int& value) {
     if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
@@ -20,7 +22,7 @@ bool parseNumber(const std::string& text, int low, int high, int& value) {
 
 std::string CommandLine::usage() {
     return "usage: rovix-server [--host ADDRESS] [--port N] [--db FILE|URI] [--catalog FILE] [--threads N] "
-           "[--quiet]\n"
+           "[--deadline S] [--quiet]\n"
            "\n"
            "Serves the game's records, item catalog and leaderboards over HTTP.\n"
            "\n"
@@ -31,6 +33,8 @@ std::string CommandLine::usage() {
            "servers\n"
            "  --catalog FILE  item catalog (default: the one installed with the server)\n"
            "  --threads N     connections served at once (default 128)\n"
+           "  --deadline S    seconds within which every request is answered; a save not stored by then\n"
+           "                  stores nothing and fails (default 10, at most 19)\n"
            "  --quiet         no line per request\n"
            "  --help          this text\n"
            "\n"
@@ -52,7 +56,7 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments, const 
             continue;
         }
         const bool takesValue = flag == "--host" || flag == "--port" || flag == "--db" ||
-                                flag == "--catalog" || flag == "--threads";
+                                flag == "--catalog" || flag == "--threads" || flag == "--deadline";
         if (!takesValue) {
             line.error = "unknown flag " + flag;
             break;
@@ -72,6 +76,13 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments, const 
             line.error = "--port wants a number from 0 to 65535";
         } else if (flag == "--threads" && !parseNumber(value, 1, kMaxWorkers, line.options.workerThreads)) {
             line.error = "--threads wants a number from 1 to " + std::to_string(kMaxWorkers);
+        } else if (flag == "--deadline") {
+            int seconds = 0;
+            if (parseNumber(value, 1, kMaxDeadlineSeconds, seconds))
+                line.options.deadlineMilliseconds = seconds * 1000;
+            else
+                line.error =
+                    "--deadline wants a number of seconds from 1 to " + std::to_string(kMaxDeadlineSeconds);
         }
     }
     return line;

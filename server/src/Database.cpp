@@ -1,5 +1,7 @@
 #include "Database.h"
 
+#include <algorithm>
+
 namespace rovix::server {
 
 namespace {
@@ -40,6 +42,11 @@ std::unique_ptr<Database> Database::open(const std::string& path, std::string& e
 Database::~Database() {
     _statements.clear();
     sqlite3_close(_db);
+}
+
+void Database::setBusyTimeout(std::chrono::milliseconds wait) {
+    // Zero would turn the wait off entirely; a lock is then still tried once.
+    sqlite3_busy_timeout(_db, std::max(1, static_cast<int>(wait.count())));
 }
 
 bool Database::exec(const char* sql) {

@@ -2,6 +2,7 @@
 
 #include "Statement.h"
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -39,6 +40,8 @@ public:
     };
 
     bool exec(const char* sql);
+    // How long a statement waits for another connection's lock before it fails (5 s when opened).
+    void setBusyTimeout(std::chrono::milliseconds wait);
     // The cached statement for this SQL, ready for parameters; empty when it does not prepare.
     Query query(const char* sql);
     std::string lastError() const;

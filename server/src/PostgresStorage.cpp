@@ -1,5 +1,7 @@
 #include "PostgresStorage.h"
 
+#include "RequestDeadline.h"
+
 #include <pqxx/pqxx>
 #include <thread>
 
@@ -183,6 +185,24 @@ void migrate(pqxx::connection& connection, const Logger& logger) {
                 std::to_string(kSchemaVersion));
 }
 
+// What a call that ran out of time throws, before anything of it is committed.
+class DeadlinePassed : public std::runtime_error {
+public:
+    explicit DeadlinePassed(const char* when)
+        : std::runtime_error(std::string("the request's deadline passed ") + when) {}
+};
+
+// The statement timeout for the time left: whole seconds rounded down, so that a connection keeps its setting
+// from one request to the next (a change costs a round trip); under a second, the milliseconds left. Never
+// past the deadline.
+std::string statementTimeout(std::chrono::milliseconds left) {
+    const long long ms = left.count();
+    return std::to_string(ms >= 1000 ? ms / 1000 * 1000 : std::max(ms, 1LL));
+}
+
+// Without a deadline (a call from outside a request), statements run as long as they take.
+const char* const kNoStatementTimeout = "0";
+
 } // namespace
 
 std::unique_ptr<PostgresStorage> PostgresStorage::open(const std::string& uri, Logger logger,
@@ -207,6 +227,8 @@ std::unique_ptr<pqxx::connection> PostgresStorage::connect() {
     auto connection = std::make_unique<pqxx::connection>(_uri);
     // Saves are answered once durable, whatever the database's default.
     connection->set_variable("synchronous_commit", "on");
+    // Known from here on without asking the database (see boundStatements).
+    connection->set_variable("statement_timeout", kNoStatementTimeout);
     for (const auto& statement : kStatements)
         connection->prepare(statement.name, statement.sql);
     return connection;
@@ -215,7 +237,12 @@ std::unique_ptr<pqxx::connection> PostgresStorage::connect() {
 std::unique_ptr<pqxx::connection> PostgresStorage::acquire() {
     {
         std::unique_lock<std::mutex> lock(_mutex);
-        _returned.wait(lock, [&] { return !_idle.empty() || _lent < kMaxConnections; });
+        const auto available = [&] { return !_idle.empty() || _lent < kMaxConnections; };
+        const auto deadline = RequestDeadline::current();
+        if (deadline == RequestDeadline::Clock::time_point::max())
+            _returned.wait(lock, available);
+        else if (!_returned.wait_until(lock, deadline, available))
+            throw DeadlinePassed("while waiting for a database connection");
         ++_lent;
         if (!_idle.empty()) {
             auto connection = std::move(_idle.back());
@@ -241,6 +268,15 @@ void PostgresStorage::giveBack(std::unique_ptr<pqxx::connection> connection) {
     _returned.notify_one();
 }
 
+void PostgresStorage::boundStatements(pqxx::connection& connection) {
+    const auto left = RequestDeadline::left(RequestDeadline::current());
+    if (left == std::chrono::milliseconds(0))
+        throw DeadlinePassed("before the first statement");
+    const std::string timeout = left ? statementTimeout(*left) : kNoStatementTimeout;
+    if (connection.get_variable("statement_timeout") != timeout)
+        connection.set_variable("statement_timeout", timeout);
+}
+
 bool PostgresStorage::transact(const char* what, const std::function<void(pqxx::transaction_base&)>& work) {
     return run<pqxx::work>(what, work);
 }
@@ -259,9 +295,14 @@ bool PostgresStorage::run(const char* what, const std::function<void(pqxx::trans
         try {
             connection = acquire();
             lent = true;
+            boundStatements(*connection);
             {
                 Transaction transaction(*connection);
                 work(transaction);
+                // A transaction of several statements is not committed late; a single statement has
+                // committed already, within its timeout.
+                if (RequestDeadline::left(RequestDeadline::current()) == std::chrono::milliseconds(0))
+                    throw DeadlinePassed("before the commit");
                 committing = true;
                 transaction.commit();
             }

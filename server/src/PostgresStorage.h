@@ -11,7 +11,8 @@
 namespace rovix::server {
 
 // Storage in PostgreSQL, shared by any number of servers: every call is one transaction on a pooled
-// connection, committed with synchronous_commit on before it returns; a save is a single statement. Saves
+// connection, committed with synchronous_commit on before it returns; a save is a single statement. The
+// request's deadline bounds the wait for a connection and each statement (statement_timeout). Saves
 // of one player are put in order by a lock on the player's game-data row, so two at once (from two servers,
 // say) never mix. Nothing that matters is kept in the process. The SQL keeps to plain tables,
 // INSERT … ON CONFLICT, data-modifying WITH and transactions.
@@ -52,7 +53,11 @@ private:
     // when it stored the document, and when the save was old news.
     Lookup store(const char* statementName, std::int64_t playerId, const std::string& document,
                  std::optional<std::int64_t> saveNumber, const std::string* tokenHash);
+    // A pooled connection; throws when none comes free by the request's deadline.
     std::unique_ptr<pqxx::connection> acquire();
+    // Sets the connection's statement timeout to the time left before the request's deadline (a round trip
+    // only when that changes it); throws when no time is left.
+    void boundStatements(pqxx::connection& connection);
     void giveBack(std::unique_ptr<pqxx::connection> connection);
     std::unique_ptr<pqxx::connection> connect();
 

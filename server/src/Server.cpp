@@ -9,6 +9,7 @@
 #include "JsonReply.h"
 #include "LeaderboardEndpoint.h"
 #include "Logger.h"
+#include "RequestDeadline.h"
 #include "RequestLog.h"
 #include "Storage.h"
 
@@ -185,8 +186,10 @@ bool Server::Impl::start() {
 void Server::Impl::route() {
     // A declared length is judged before the body is read: the client may never send what it declared, and
     // waiting for it would hold a worker until the read timeout.
-    _http->set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
+    const auto deadline = std::chrono::milliseconds(_options.deadlineMilliseconds);
+    _http->set_pre_routing_handler([deadline](const httplib::Request& request, httplib::Response& response) {
         RequestLog::begin();
+        RequestDeadline::begin(deadline);
         const DeclaredLength declared = declaredLength(request);
         if (declared != DeclaredLength::OverLimit && declared != DeclaredLength::Unreadable)
             return httplib::Server::HandlerResponse::Unhandled;

@@ -1,5 +1,7 @@
 #include "SqliteStorage.h"
 
+#include "RequestDeadline.h"
+
 namespace rovix::server {
 
 namespace {
@@ -50,6 +52,15 @@ const struct {
 } kUpgrades[] = {
     {3, "ALTER TABLE game_data ADD COLUMN save_number INTEGER"},
 };
+
+// What to log of a write that failed: what its statements said, else why it could not be committed.
+std::string writeFailure(const std::string& failure) {
+    if (!failure.empty())
+        return failure;
+    return RequestDeadline::left(RequestDeadline::current()) == std::chrono::milliseconds(0)
+               ? "the request's deadline passed"
+               : "the commit failed";
+}
 
 // The writer's commits tell the checkpointer how long the log has grown, instead of checkpointing themselves.
 std::unique_ptr<Database> reportingCommits(std::unique_ptr<Database> writer, Checkpointer& checkpointer) {
@@ -177,9 +188,19 @@ SqliteStorage::SqliteStorage(std::string path, Logger logger, std::unique_ptr<Da
 ReaderPool::Lease SqliteStorage::reader() {
     std::string error;
     auto lease = _readers.acquire(error);
-    if (!lease)
+    if (!lease) {
         logFailure("open a reader", error);
+        return lease;
+    }
+    // A reader waits for a lock (rare in WAL mode: a schema change, a recovery) until the request's deadline.
+    const auto left = RequestDeadline::left(RequestDeadline::current());
+    lease->setBusyTimeout(left ? std::min(*left, WriteBatcher::kLongestLockWait)
+                               : WriteBatcher::kLongestLockWait);
     return lease;
+}
+
+bool SqliteStorage::write(WriteBatcher::Write write) {
+    return _writer.run(std::move(write), RequestDeadline::current());
 }
 
 std::optional<Player> SqliteStorage::signIn(const std::string& deviceHash, const std::string& name,
@@ -187,7 +208,7 @@ std::optional<Player> SqliteStorage::signIn(const std::string& deviceHash, const
     Player player;
     player.name = name;
     std::string failure;
-    const bool written = _writer.run([&](Database& db) {
+    const bool written = write([&](Database& db) {
         const std::int64_t time = now();
         {
             auto find = db.query("SELECT id FROM players WHERE device_hash = ?1");
@@ -238,7 +259,7 @@ std::optional<Player> SqliteStorage::signIn(const std::string& deviceHash, const
         return true;
     });
     if (!written) {
-        logFailure("sign in a device", failure.empty() ? "the commit failed" : failure);
+        logFailure("sign in a device", writeFailure(failure));
         return std::nullopt;
     }
     return player;
@@ -291,7 +312,7 @@ Lookup SqliteStorage::loadDocument(std::int64_t playerId, std::string& document)
 
 bool SqliteStorage::saveDocument(std::int64_t playerId, const std::string& document) {
     std::string failure;
-    const bool written = _writer.run([&](Database& db) {
+    const bool written = write([&](Database& db) {
         if (!replaceDocument(db, playerId, document, now())) {
             failure = db.lastError();
             return false;
@@ -299,7 +320,7 @@ bool SqliteStorage::saveDocument(std::int64_t playerId, const std::string& docum
         return true;
     });
     if (!written)
-        logFailure("save game data", failure.empty() ? "the commit failed" : failure);
+        logFailure("save game data", writeFailure(failure));
     return written;
 }
 
@@ -308,7 +329,7 @@ Lookup SqliteStorage::saveDocumentOfToken(const std::string& tokenHash, std::int
                                           std::optional<std::int64_t> saveNumber) {
     std::optional<bool> owned;
     std::string failure;
-    const bool written = _writer.run([&](Database& db) {
+    const bool written = write([&](Database& db) {
         // In the transaction that stores: a token retired by a sign-in committed before it is refused.
         owned = isTokenOf(db, tokenHash, playerId);
         if (!owned || !*owned) {
@@ -334,7 +355,7 @@ Lookup SqliteStorage::saveDocumentOfToken(const std::string& tokenHash, std::int
         return Lookup::Found;
     if (owned == false)
         return Lookup::Missing;
-    logFailure("save game data", failure.empty() ? "the commit failed" : failure);
+    logFailure("save game data", writeFailure(failure));
     return Lookup::Failed;
 }
 
@@ -363,7 +384,7 @@ Lookup SqliteStorage::restore(std::int64_t playerId, std::int64_t revisionId, st
     // Unset while the write has not run (its transaction could not begin).
     std::optional<bool> found;
     std::string failure;
-    const bool written = _writer.run([&](Database& db) {
+    const bool written = write([&](Database& db) {
         {
             auto read = db.query("SELECT document FROM game_data_history WHERE id = ?1 AND player_id = ?2");
             if (!read) {
@@ -392,14 +413,14 @@ Lookup SqliteStorage::restore(std::int64_t playerId, std::int64_t revisionId, st
         return Lookup::Found;
     if (found == false)
         return Lookup::Missing;
-    logFailure("restore game data", failure.empty() ? "the commit failed" : failure);
+    logFailure("restore game data", writeFailure(failure));
     return Lookup::Failed;
 }
 
 std::optional<double> SqliteStorage::recordDistance(std::int64_t playerId, int mode, double distance) {
     double best = distance;
     std::string failure;
-    const bool written = _writer.run([&](Database& db) {
+    const bool written = write([&](Database& db) {
         auto upsert = db.query("INSERT INTO best_distances (player_id, mode, distance, updated_at)"
                                " VALUES (?1, ?2, ?3, ?4) ON CONFLICT (player_id, mode) DO UPDATE"
                                " SET distance = excluded.distance, updated_at = excluded.updated_at"
@@ -424,7 +445,7 @@ std::optional<double> SqliteStorage::recordDistance(std::int64_t playerId, int m
         return true;
     });
     if (!written) {
-        logFailure("record a distance", failure.empty() ? "the commit failed" : failure);
+        logFailure("record a distance", writeFailure(failure));
         return std::nullopt;
     }
     return best;

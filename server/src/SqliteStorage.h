@@ -32,6 +32,8 @@ private:
 
     // A reader connection, or an empty lease after logging why there is none.
     ReaderPool::Lease reader();
+    // Runs the write on the writer, by the deadline of the request this thread serves.
+    bool write(WriteBatcher::Write write);
 
     ReaderPool _readers;
     // Before the writer, which reports its commits to it: the writer's last commits come before it goes.

@@ -27,22 +27,33 @@ TEST(CommandLineTest, DefaultsServeThisMachineOnly) {
 
 TEST(CommandLineTest, FlagsSetTheirOptions) {
     const CommandLine line = parse({"--port", "0", "--db", "/d/x.db", "--catalog", "c.json", "--host",
-                                    "0.0.0.0", "--threads", "64", "--quiet"});
+                                    "0.0.0.0", "--threads", "64", "--deadline", "4", "--quiet"});
     EXPECT_EQ(line.error, "");
     EXPECT_EQ(line.options.port, 0);
     EXPECT_EQ(line.options.dbPath, "/d/x.db");
     EXPECT_EQ(line.options.catalogPath, "c.json");
     EXPECT_EQ(line.options.host, "0.0.0.0");
     EXPECT_EQ(line.options.workerThreads, 64);
+    EXPECT_EQ(line.options.deadlineMilliseconds, 4000);
     EXPECT_FALSE(line.options.logRequests);
     EXPECT_TRUE(parse({"--help"}).help);
 }
 
 TEST(CommandLineTest, BadFlagsAndValuesAreErrors) {
     const std::vector<std::vector<std::string>> cases{
-        {"--bogus"},       {"--port"},      {"--port", "70000"}, {"--port", "-1"},
-        {"--port", "80x"}, {"--port", ""},  {"--threads", "0"},  {"--db"},
-        {"8080"},          {"--port=8080"},
+        {"--bogus"},
+        {"--port"},
+        {"--port", "70000"},
+        {"--port", "-1"},
+        {"--port", "80x"},
+        {"--port", ""},
+        {"--threads", "0"},
+        {"--db"},
+        {"8080"},
+        {"--port=8080"},
+        {"--deadline", "0"},
+        {"--deadline", "20"},
+        {"--deadline", "2.5"},
     };
     for (const auto& arguments : cases) {
         SCOPED_TRACE(arguments[0] + (arguments.size() > 1 ? " " + arguments[1] : ""));

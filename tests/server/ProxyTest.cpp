@@ -192,6 +192,20 @@ TEST_P(ProxyTest, PlayersAreServedWhileThreeHundredSlowClientsDripTheirHeads) {
         ::close(socket);
 }
 
+// nginx must wait for a server's answer a little longer than the server's deadline, or a save the server
+// refuses in time shows as nginx's own timeout; and less than the game's 20 s, or the game gives up first.
+TEST(ProxyConfigTest, NginxWaitsForAnAnswerPastTheServersDeadlineAndWithinTheGames) {
+    std::ifstream deployed(ROVIX_SERVER_DEPLOY_DIR "/rovix-nginx.conf");
+    std::stringstream text;
+    text << deployed.rdbuf();
+    std::smatch found;
+    const std::string conf = text.str();
+    ASSERT_TRUE(std::regex_search(conf, found, std::regex(R"(proxy_read_timeout (\d+)s;)")));
+    const int readTimeoutMs = std::stoi(found[1]) * 1000;
+    EXPECT_GT(readTimeoutMs, ServerOptions().deadlineMilliseconds);
+    EXPECT_LT(readTimeoutMs, 20000);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sqlite, ProxyTest, ::testing::Values(Backend::Sqlite), backendName);
 
 } // namespace

@@ -165,11 +165,15 @@ protected:
     }
     void TearDown() override { _server.reset(); }
 
+    // A suite's own settings for its servers.
+    virtual void configure(ServerOptions&) {}
+
     void startServer() {
         ServerOptions options;
         options.dbPath = dbPath();
         options.catalogPath = defaultCatalogPath();
         options.port = 0;
+        configure(options);
         options.log = [this](const std::string& line) {
             std::lock_guard<std::mutex> lock(_logMutex);
             _logLines.push_back(line);

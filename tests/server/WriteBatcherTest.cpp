@@ -87,5 +87,45 @@ TEST_F(WriteBatcherTest, ConstraintViolationFailsOnlyThatWrite) {
     EXPECT_EQ(countRows(), 2);
 }
 
+TEST_F(WriteBatcherTest, WriteStillQueuedAtItsDeadlineFailsThenAndIsNeverRun) {
+    std::atomic<bool> slowDone{false};
+    std::thread slow([&] {
+        _batcher->run([&](Database& db) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            slowDone = true;
+            return insert(db, 1, "slow");
+        });
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the slow write holds the writer
+    std::atomic<bool> lateRan{false};
+    const bool late = _batcher->run(
+        [&](Database& db) {
+            lateRan = true;
+            return insert(db, 2, "late");
+        },
+        WriteBatcher::Clock::now() + std::chrono::milliseconds(200));
+    const bool answeredBeforeTheSlowOne = !slowDone;
+    slow.join();
+    EXPECT_FALSE(late);
+    EXPECT_TRUE(answeredBeforeTheSlowOne);
+    // The writer is idle again: a write after it has run, and the late one never did.
+    EXPECT_TRUE(_batcher->run([](Database& db) { return insert(db, 3, "after"); }));
+    EXPECT_FALSE(lateRan);
+    EXPECT_EQ(countRows(), 2);
+}
+
+// A write that begins past its deadline is not run, even when its batch is under way.
+TEST_F(WriteBatcherTest, WriteWhoseDeadlinePassesInItsBatchIsNotRun) {
+    std::atomic<bool> ran{false};
+    EXPECT_FALSE(_batcher->run(
+        [&](Database& db) {
+            ran = true;
+            return insert(db, 1, "late");
+        },
+        WriteBatcher::Clock::now() - std::chrono::milliseconds(1)));
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(countRows(), 0);
+}
+
 } // namespace
 } // namespace rovix::server

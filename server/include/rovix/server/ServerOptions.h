@@ -21,6 +21,11 @@ struct ServerOptions {
     int workerThreads = 16;
     // An idle keep-alive connection is closed after this long; stop() waits at most about this long for one.
     int keepAliveSeconds = 2;
+    // Every request is answered within about this long: the storage waits no longer for a database
+    // connection, the writer's queue, a lock or a statement, and a save not stored by then stores nothing and
+    // is answered as a failure. Keep it under the game's own 20 s, and a reverse proxy's read timeout above
+    // it.
+    int deadlineMilliseconds = 10000;
     // One line per request (method, path, status, message id and result; never tokens or documents).
     bool logRequests = true;
     // Where log lines go; empty means standard error.
