@@ -13,6 +13,7 @@
 #include "engine/ActionInstant.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
+#include "engine/Log.h"
 #include "engine/OffscreenView.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
@@ -189,8 +190,18 @@ void GameApp::onSignIn(const char* playerId, const char* playerName) {
         scene->runAction(engine::CallFunc::create([scene] { scene->hideLoadingPopup(scene); }));
     g_playerId = std::string(playerId ? playerId : "");
     g_playerName = std::string(playerName ? playerName : "");
-    if (g_user)
-        g_user->loadData();
+    if (!g_user)
+        return;
+    // Another player than the record's (the account was switched outside the game): the screen or run in
+    // progress works on the record of the player before, so it is dropped with its root layer; the new one
+    // loads this player's record at its title. Over the title the load starts at once.
+    GameScene* scene = g_gameScene;
+    if (scene && g_user->isRecordOfAnotherPlayer() && scene->getUiStatus() != UI_STATUS_TITLE) {
+        engine::log("GameApp: another player signed in away from the title; the game restarts for them");
+        scene->restartGame(scene);
+        return;
+    }
+    g_user->loadData();
 }
 
 void GameApp::onSignOut() {

@@ -2,6 +2,8 @@
 
 #include "data/User.h"
 
+#include <nlohmann/json.hpp>
+
 #include <optional>
 
 void MsgLoadGameData::sendMessage(const char* msgId, const char* sendData) {
@@ -19,6 +21,12 @@ void MsgLoadGameData::onAnswer(int result, const ResponseRows* data) {
     } else if (result == RESULT_NO_GAME_DATA) {
         gameData = std::string();
     }
+    // The player the load was asked for, as its request named them.
+    const nlohmann::json request = nlohmann::json::parse(getSendData(), nullptr, false);
+    const std::string playerId =
+        request.is_object() && request.value("playerId", nlohmann::json()).is_string()
+            ? request["playerId"].get<std::string>()
+            : std::string();
     if (g_user)
-        g_user->onLoadGameData(result, gameData);
+        g_user->onLoadGameData(result, gameData, playerId);
 }

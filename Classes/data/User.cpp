@@ -218,6 +218,7 @@ bool User::applyGameDataDocument(const std::string& text) {
 
 void User::applyLoadedDocument(const std::string& document) {
     applyGameDataDocument(document);
+    _playerId = g_playerId.value_or("");
     int last = -1;
     for (int slot = 0; slot < kSlotCount; ++slot)
         if (_usedFlags[slot])
@@ -256,8 +257,22 @@ void User::loadDataWaitingForTitle() {
         loadData();
 }
 
+bool User::isRecordOfAnotherPlayer() const {
+    return !_playerId.empty() && _playerId != g_playerId.value_or("");
+}
+
 void User::onLoadGameData(int result, const std::optional<std::string>& gameData) {
+    onLoadGameData(result, gameData, g_playerId.value_or(""));
+}
+
+void User::onLoadGameData(int result, const std::optional<std::string>& gameData,
+                          const std::string& playerId) {
     hideLoading();
+    if (playerId != g_playerId.value_or("")) {
+        // The load of the player signed in now follows (or waits for the title); this answer is not theirs.
+        log("User: a load answer for the player signed in before is dropped");
+        return;
+    }
     GameScene* scene = g_gameScene;
     auto restart = [](Node* node) {
         if (g_gameScene)
@@ -290,8 +305,9 @@ void User::onLoadGameData(int result, const std::optional<std::string>& gameData
             _usedFlags[slot] = free && entry->getItemType() == ITEM_TYPE_SKIN && !skinChosen;
             skinChosen |= _usedFlags[slot];
         }
-        saveData(nullptr);
+        _playerId = g_playerId.value_or("");
         _loaded = true;
+        saveData(nullptr);
         return;
     }
     if (scene)
@@ -313,7 +329,8 @@ std::string User::makeGameDataDocument() const {
 }
 
 void User::saveData(Action* completion) {
-    if (!g_playerId || g_playerId->empty())
+    // Only the signed-in player's own record is sent: never one loaded for the player signed in before.
+    if (!g_playerId || g_playerId->empty() || *g_playerId != _playerId)
         return;
     _pendingCompletion = completion;
     showLoading();
@@ -323,7 +340,7 @@ void User::saveData(Action* completion) {
 }
 
 void User::keepUntilSaved() {
-    if (_loaded && g_playerId && !g_playerId->empty())
+    if (_loaded && g_playerId && !g_playerId->empty() && *g_playerId == _playerId)
         UnconfirmedSave::remember(*g_playerId, makeGameDataDocument());
 }
 

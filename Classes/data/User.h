@@ -46,6 +46,10 @@ public:
     void loadDataWaitingForTitle();
     // gameData: the stored document; empty for "no document" (result 2); absent when none came.
     void onLoadGameData(int result, const std::optional<std::string>& gameData);
+    // The answer of a load asked for `playerId`; dropped when another player has signed in since.
+    void onLoadGameData(int result, const std::optional<std::string>& gameData, const std::string& playerId);
+    // The record holds a player's data, and that player is not the one signed in now (an account switch).
+    bool isRecordOfAnotherPlayer() const;
     // `completion` runs on the root layer once the save is confirmed; may be null.
     void saveData(engine::Action* completion);
     // Keeps the record on the device, unsent, until its next save is confirmed: a level reached in a run
@@ -85,6 +89,8 @@ private:
     std::array<int, kSlotCount> _itemCounts{};
     std::array<bool, kSlotCount> _usedFlags{};
     bool _loaded = false;
+    // Whose record the fields hold: the player of the load answer applied last; empty before one.
+    std::string _playerId;
     bool _loadWaitsForTitle = false;
     engine::RefPtr<engine::Action> _pendingCompletion;
     // The notice of a failed save while it may still be up; held only to know it again.

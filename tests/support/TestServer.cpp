@@ -70,4 +70,23 @@ std::string TestServer::postRequest(const std::string& form, const std::string& 
     return base64_decode(answer->body);
 }
 
+std::vector<std::string> TestServer::documentsOf(const DeviceAccount& account) const {
+    std::vector<std::string> documents;
+    const nlohmann::json load =
+        nlohmann::json::parse(postRequest("playerId=" + account.playerId +
+                                              "&playerName=x&msgId=getLoadGameData&sendData=&bTest=false",
+                                          account.token),
+                              nullptr, false);
+    httplib::Client client("127.0.0.1", port());
+    auto history = client.Get("/api/history", {{"Authorization", "Bearer " + account.token}});
+    if (!history || history->status != 200)
+        throw std::runtime_error("the server's history did not answer");
+    const nlohmann::json listed = nlohmann::json::parse(history->body);
+    if (load.value("resultCode", "") == "0")
+        documents.push_back(load["data"][0]["game_data"].get<std::string>());
+    for (const nlohmann::json& revision : listed.at("revisions"))
+        documents.push_back(revision.at("document").get<std::string>());
+    return documents;
+}
+
 } // namespace rovix::test

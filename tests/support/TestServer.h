@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace rovix::server {
 class Server;
@@ -35,6 +36,9 @@ public:
     DeviceAccount registerDevice(const std::string& deviceId, const std::string& name) const;
     // A raw form POST to request.php with a bearer token; returns the decoded envelope text.
     std::string postRequest(const std::string& form, const std::string& token) const;
+    // The documents the server holds for the player: the current one, then the kept revisions, newest
+    // first (empty when it holds none).
+    std::vector<std::string> documentsOf(const DeviceAccount& account) const;
 
 private:
     std::string _directory;

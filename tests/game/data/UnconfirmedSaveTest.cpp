@@ -56,7 +56,6 @@ TEST_F(UnconfirmedSaveTest, NothingIsOfferedWhenTheSaveWasConfirmedOrTheServerHo
     } cases[] = {
         {"confirmed before the program ended", true, "p-1", &kOlder},
         {"the server already holds it, in another layout", false, "p-1", &kSentInAnotherLayout},
-        {"another player signs in", false, "p-2", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -68,6 +67,38 @@ TEST_F(UnconfirmedSaveTest, NothingIsOfferedWhenTheSaveWasConfirmedOrTheServerHo
         nextLaunch();
         EXPECT_EQ(UnconfirmedSave::takeNewerThan("p-1", &kOlder), std::nullopt) << "and it is not kept";
     }
+}
+
+// Two players on one device: each one's document waits for that player's own load, whatever the other's
+// loads and saves do meanwhile.
+TEST_F(UnconfirmedSaveTest, EachPlayersDocumentWaitsForThatPlayersLoad) {
+    const std::string secondPlayers = R"({"playerId":"p-2","level_easy":1,"level_normal":2,"level_hard":1})";
+    UnconfirmedSave::remember("p-1", kSent);
+    nextLaunch();
+    EXPECT_EQ(UnconfirmedSave::takeNewerThan("p-2", nullptr), std::nullopt)
+        << "not offered to another player";
+    UnconfirmedSave::remember("p-2", secondPlayers);
+    UnconfirmedSave::confirm(secondPlayers);
+    UnconfirmedSave::remember("p-2", secondPlayers);
+    nextLaunch();
+    EXPECT_EQ(UnconfirmedSave::takeNewerThan("p-2", &kOlder), secondPlayers);
+    nextLaunch();
+    EXPECT_EQ(UnconfirmedSave::takeNewerThan("p-1", &kOlder), kSent)
+        << "kept through the other's load and saves";
+    EXPECT_EQ(UnconfirmedSave::takeNewerThan("p-1", &kOlder), std::nullopt);
+    EXPECT_EQ(UnconfirmedSave::takeNewerThan("p-2", &kOlder), std::nullopt);
+}
+
+// A settings file written when a single player's document was kept under two keys still offers it.
+TEST_F(UnconfirmedSaveTest, ADocumentKeptInTheSinglePlayerLayoutIsStillOffered) {
+    UserDefault::getInstance()->setStringForKey("UNCONFIRMED_SAVE_PLAYER_ID", "p-1");
+    UserDefault::getInstance()->setStringForKey("UNCONFIRMED_SAVE_GAME_DATA", kSent);
+    nextLaunch();
+    UnconfirmedSave::remember("p-2", kOlder);
+    nextLaunch();
+    EXPECT_EQ(UnconfirmedSave::takeNewerThan("p-1", &kOlder), kSent);
+    EXPECT_EQ(UnconfirmedSave::takeNewerThan("p-2", nullptr), kOlder);
+    EXPECT_EQ(UserDefault::getInstance()->toJson(), "{}") << "nothing is left behind";
 }
 
 } // namespace

@@ -80,9 +80,13 @@ void signInSilentlyAtLaunch(rovix::test::TestHost& host, const DeviceAccount& ac
     };
 }
 
+const char* levelKey(int mode) {
+    const char* keys[] = {"level_easy", "level_normal", "level_hard"};
+    return keys[mode];
+}
+
 long storedLevel(GameHarness& harness, const DeviceAccount& account, int mode) {
-    const char* levelKeys[] = {"level_easy", "level_normal", "level_hard"};
-    return nlohmann::json::parse(storedDocument(harness, account))[levelKeys[mode]].get<long>();
+    return nlohmann::json::parse(storedDocument(harness, account))[levelKey(mode)].get<long>();
 }
 
 // Starts a run from the title and takes it to the next level's mark, where the next traffic tick levels up.
@@ -481,4 +485,169 @@ TEST(UserRecord, UsedFlagsAreSweptAndTheShownSkinFollowsTheHighestUsedSlot) {
     g_user->updateData("rovix.battery.5");
     g_user->updateData("rovix.battery.5");
     EXPECT_EQ(g_user->getItemCount(5), before + 10);
+}
+
+namespace {
+
+// A save the game sent under this player's id, as its form carried it.
+struct SentSave {
+    std::string playerId;
+    nlohmann::json document;
+};
+
+std::vector<SentSave> savesSent(const ScriptedServer& scripted) {
+    std::vector<SentSave> saves;
+    for (const rovix::test::SeenRequest& request : scripted.seen()) {
+        if (request.msgId != "saveGameData")
+            continue;
+        httplib::Params form;
+        httplib::detail::parse_query_text(request.body, form);
+        saves.push_back({form.find("playerId")->second,
+                         nlohmann::json::parse(form.find("sendData")->second, nullptr, false)});
+    }
+    return saves;
+}
+
+// The player brings the game back to the title by the watch's own buttons, from whatever screen is up.
+void backToTheTitle(GameHarness& harness) {
+    if (harness.uiStatus() == UI_STATUS_OPTION)
+        harness.scene()->getUiWatch()->hideOptionScreen();
+    if (harness.uiStatus() == UI_STATUS_PLAY) {
+        harness.scene()->selectorOptionButton(nullptr);
+        UI_OptionScreen* options = harness.scene()->getUiWatch()->getUiOptionScreen();
+        options->setMenuCursor(UI_OptionScreen::kRowEndRun);
+        options->selectorRightButton();
+        harness.stepUntil([&harness] { return harness.uiStatus() == UI_STATUS_RESULT; }, 120);
+    }
+    if (harness.uiStatus() == UI_STATUS_RESULT)
+        harness.scene()->selectorOptionButton(nullptr);
+}
+
+const char* const kFirstDevice = "harness-device-0001";
+const char* const kSecondDevice = "harness-device-0002";
+
+} // namespace
+
+// Two players on one device: a record of the first that the server never confirmed waits on the device
+// through the second player's load and saves, and is what the first player gets at the next load.
+TEST(UserRecord, AnUnconfirmedRecordWaitsForItsOwnPlayerThroughAnotherPlayersLoad) {
+    GameHarness harness;
+    ScriptedServer scripted(harness.server()->port());
+    launchAndSignInThrough(harness, scripted, "Ana");
+    g_user->setLevel(1, 5);
+    scripted.answerNext("saveGameData", 200, envelopeBody("5"));
+    g_user->saveData(nullptr);
+    ASSERT_TRUE(harness.stepUntil(settled, 5));
+    ASSERT_EQ(harness.popupStatus(), POPUP_NOTICE);
+    harness.pressKey(engine::KeyCode::Back);
+
+    const DeviceAccount bea = harness.signIn("Bea", kSecondDevice);
+    ASSERT_TRUE(harness.stepUntil(loadedAndSettled));
+    EXPECT_EQ(g_user->getLevel(1), 1) << "Bea starts afresh";
+    g_user->setLevel(0, 3);
+    g_user->saveData(nullptr);
+    ASSERT_TRUE(harness.stepUntil(settled, 5));
+
+    const DeviceAccount ana = harness.signIn("Ana", kFirstDevice);
+    ASSERT_TRUE(harness.stepUntil(loadedAndSettled));
+    EXPECT_EQ(g_user->getLevel(1), 5) << "Ana's unconfirmed record is offered at her load";
+    EXPECT_EQ(g_user->getLevel(0), 1);
+    EXPECT_EQ(storedLevel(harness, ana, 1), 5) << "and saved again";
+    EXPECT_EQ(storedLevel(harness, bea, 0), 3);
+    EXPECT_EQ(storedLevel(harness, bea, 1), 1);
+}
+
+// Another player signs in while the first one's record is in use away from the title (the host reports an
+// account switch made outside the game): that record is dropped and the new player's loaded before any save,
+// so nothing of the first player's is ever stored as the second's, and a level the first reached in a run
+// still waits for the first.
+TEST(UserRecord, AnAccountSwitchAwayFromTheTitleLoadsTheNewPlayersRecordBeforeAnySave) {
+    enum class Where { Options, Run };
+    for (const Where where : {Where::Options, Where::Run}) {
+        SCOPED_TRACE(where == Where::Options ? "in the options" : "in a run, after a level-up");
+        GameHarness harness;
+        ScriptedServer scripted(harness.server()->port());
+        launchAndSignInThrough(harness, scripted, "Ana");
+        engine::UserDefault::getInstance()->setBoolForKey("KEY_RATE", true); // no rate screen
+        const int mode = g_option->getMode();
+        if (where == Where::Options) {
+            g_user->setLevel(mode, 7);
+            g_user->saveData(nullptr);
+            ASSERT_TRUE(harness.stepUntil(settled, 5));
+            harness.scene()->getUiWatch()->showOptionScreen();
+            ASSERT_EQ(harness.uiStatus(), UI_STATUS_OPTION);
+        } else {
+            g_user->setLevel(mode, 6);
+            g_user->saveData(nullptr);
+            ASSERT_TRUE(harness.stepUntil(settled, 5));
+            ASSERT_TRUE(levelUpInARun(harness, mode, 6));
+            ASSERT_EQ(harness.uiStatus(), UI_STATUS_PLAY);
+        }
+        const long anasLevel = g_user->getLevel(mode);
+
+        const DeviceAccount bea = harness.signIn("Bea", kSecondDevice);
+        EXPECT_TRUE(harness.stepUntil(
+            [&] { return harness.uiStatus() == UI_STATUS_TITLE && loadedAndSettled(); }, 30));
+        EXPECT_EQ(g_user->getLevel(mode), 1) << "Bea's record";
+        backToTheTitle(harness);
+        ASSERT_TRUE(harness.stepUntil(loadedAndSettled, 30));
+        harness.scene()->startGame(); // a run's start saves the record
+        ASSERT_TRUE(harness.stepUntil([&harness] { return harness.uiStatus() == UI_STATUS_PLAY; }));
+        ASSERT_TRUE(harness.stepUntil(settled, 5));
+
+        int beasSaves = 0;
+        for (const SentSave& save : savesSent(scripted)) {
+            if (save.playerId != bea.playerId)
+                continue;
+            ++beasSaves;
+            EXPECT_EQ(save.document.value(levelKey(mode), 0), 1)
+                << "a save under Bea's id with Ana's record: " << save.document.dump();
+        }
+        EXPECT_GE(beasSaves, 1);
+        for (const std::string& document : harness.server()->documentsOf(bea))
+            EXPECT_EQ(nlohmann::json::parse(document)[levelKey(mode)], 1)
+                << "Bea's stored documents and history: " << document;
+
+        backToTheTitle(harness);
+        harness.signIn("Ana", kFirstDevice);
+        ASSERT_TRUE(harness.stepUntil(loadedAndSettled, 30));
+        EXPECT_EQ(g_user->getLevel(mode), anasLevel)
+            << "Ana's record, with what she reached before the switch";
+    }
+}
+
+// A load still on its way when another player signs in over the title answers for the player before: that
+// answer is not the new player's record. Here it is a first-time player's "no document", which would
+// otherwise store a fresh record over the returning player's, who then waits for the time-out of her own load
+// (the answer discarded the HTTP client it was queued on) and restarts.
+TEST(UserRecord, ALoadAnsweredAfterAnotherPlayerSignedInIsNotTakenAsTheirs) {
+    GameHarness harness;
+    ScriptedServer scripted(harness.server()->port());
+    launchAndSignInThrough(harness, scripted, "Bea");
+    g_user->setLevel(0, 4);
+    g_user->saveData(nullptr);
+    ASSERT_TRUE(harness.stepUntil(settled, 5));
+    const size_t savesBefore = savesSent(scripted).size();
+
+    const DeviceAccount newcomer = harness.server()->registerDevice(kSecondDevice, "Cy");
+    scripted.holdNext("getLoadGameData");
+    harness.host().token = newcomer.token;
+    hostSignIn(newcomer.playerId.c_str(), newcomer.playerName.c_str());
+    ASSERT_TRUE(harness.stepUntil([&] { return scripted.countOf("getLoadGameData") == 2; }, 5));
+    const DeviceAccount bea = harness.server()->registerDevice(kFirstDevice, "Bea");
+    harness.host().token = bea.token;
+    hostSignIn(bea.playerId.c_str(), bea.playerName.c_str());
+    harness.stepSeconds(1);
+    scripted.releaseHeld();
+    // A "no document" answer discards the HTTP client, and Bea's load queued on it ends by the time-out.
+    ASSERT_TRUE(harness.stepUntil([&harness] { return harness.popupStatus() == POPUP_NOTICE; }, 30));
+    harness.scene()->getNoticePopup()->selectorCloseButton(nullptr); // its button restarts the game
+    ASSERT_TRUE(harness.stepUntil(loadedAndSettled));
+    harness.stepSeconds(1);
+
+    EXPECT_EQ(g_user->getLevel(0), 4);
+    EXPECT_EQ(storedLevel(harness, bea, 0), 4);
+    const std::vector<SentSave> saves = savesSent(scripted);
+    for (size_t i = savesBefore; i < saves.size(); ++i)
+        EXPECT_EQ(saves[i].document.value("level_easy", 0), 4) << "Cy's fresh record saved as Bea's";
 }
