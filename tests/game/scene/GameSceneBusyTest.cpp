@@ -5,6 +5,7 @@
 #include "GameHarness.h"
 #include "data/ScriptedServer.h"
 
+#include "app/GameApp.h"
 #include "data/BaseData.h"
 #include "data/Request.h"
 #include "data/User.h"
@@ -49,8 +50,11 @@ protected:
         return together({tapEvents(button("watchbody_btn_left")), tapEvents(button("watchbody_btn_right"))});
     }
     // The settings-store copy of a save the server has not confirmed yet ("" when there is none).
+    // The signed-in player's document kept on the device until the server confirms it ("" when none).
     static std::string unconfirmedSave() {
-        return engine::UserDefault::getInstance()->getStringForKey("UNCONFIRMED_SAVE_GAME_DATA");
+        const nlohmann::json kept = nlohmann::json::parse(
+            engine::UserDefault::getInstance()->getStringForKey("UNCONFIRMED_SAVES", "{}"), nullptr, false);
+        return kept.is_object() ? kept.value(g_playerId.value_or(""), "") : "";
     }
 
     // The document the real server holds for the player.
