@@ -1,5 +1,6 @@
 #include "UtilFunc.h"
 
+#include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
 #include "engine/Animation.h"
 #include "engine/AudioEngine.h"
@@ -92,9 +93,14 @@ void blingSprite(engine::Sprite* sprite, bool fade) {
     using namespace engine;
     if (!sprite)
         return;
+    constexpr float kSwell = 0.6f;
     sprite->runAction(EaseElasticOut::create(
-        Sequence::create({ScaleTo::create(0.4f, 1.22f), ScaleTo::create(0.2f, 1.0f)})));
+        Sequence::create({ScaleTo::create(0.4f, 1.22f), ScaleTo::create(kSwell - 0.4f, 1.0f)})));
+    // Lit up while it swells; then the picture is solid again, so nothing behind it shows through.
     sprite->setBlendMode(BlendMode::Additive);
+    sprite->runAction(Sequence::create({DelayTime::create(kSwell), CallFunc::create([sprite] {
+                                            sprite->setBlendMode(BlendMode::Normal);
+                                        })}));
     sprite->runAction(ScaleTo::create(0.16f, 1.2f));
     if (fade)
         sprite->runAction(Sequence::create({FadeOut::create(0.4f), FadeIn::create(0)}));

@@ -29,8 +29,8 @@ long getSystemTimeWithSec();
 // Local wall-clock time as "hh:mm" in 12-hour form; *isAm tells whether it is before noon.
 std::string getSystemTimeString(bool* isAm);
 
-// The highlight of the popups' buttons: an elastic swell, additive blending (not undone), and with
-// `fade` a fade-out followed by an instant fade-in.
+// The highlight of the popups' titles: an elastic swell under additive blending, which ends with the swell
+// (0.6 s), and with `fade` a fade-out followed by an instant fade-in.
 void blingSprite(engine::Sprite* sprite, bool fade);
 
 // The frames of `names` from the sprite sheets in order, up to the first one missing, `secondsPerFrame`

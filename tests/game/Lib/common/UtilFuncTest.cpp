@@ -107,7 +107,7 @@ TEST(UtilFuncClock, TwelveHourTextAndMorningFlag) {
 
 class UtilFuncBling : public rovix::test::EngineFixture {};
 
-TEST_F(UtilFuncBling, SwellsBlendsAdditivelyAndFadesBackIn) {
+TEST_F(UtilFuncBling, SwellsLitUpAndFadesBackInThenBlendsNormallyAgain) {
     engine::Sprite* sprite = engine::Sprite::create();
     scene->addChild(sprite);
     blingSprite(sprite, true);
@@ -117,6 +117,6 @@ TEST_F(UtilFuncBling, SwellsBlendsAdditivelyAndFadesBackIn) {
     stepFrames(30); // past 0.6 s: every action has ended
     EXPECT_EQ(sprite->getOpacity(), 255);
     EXPECT_FLOAT_EQ(sprite->getScale(), 1.0f);
-    EXPECT_EQ(sprite->getBlendMode(), engine::BlendMode::Additive);
+    EXPECT_EQ(sprite->getBlendMode(), engine::BlendMode::Normal) << "the lighting ends with the swell";
     EXPECT_EQ(sprite->getNumberOfRunningActions(), 0u);
 }
