@@ -10,6 +10,7 @@
 #include "engine/Animation.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
+#include "engine/Layer.h"
 #include "engine/Sprite.h"
 
 #include <cstdio>
@@ -21,6 +22,8 @@ namespace {
 constexpr float kButtonGap = 0.2f;
 constexpr float kTitleSlide = 0.15f;
 constexpr float kTitleFrameDelay = 0.15f;
+const engine::Color4B kVeil{0, 0, 0, 200};
+constexpr float kVeilMargin = 24;
 
 } // namespace
 
@@ -79,8 +82,16 @@ Sprite* PopupBase::slideInTitle(const char* framePattern, float y, Node* parent)
 Label* PopupBase::makeFadingText(const std::string& text, float size) {
     // The popups' texts are one line in most languages; a long translation wraps instead of leaving the
     // window.
-    Label* label = makeFittedLabel(text, size, getContentSize().width - 160);
+    const float width = getContentSize().width;
+    Label* label = makeFittedLabel(text, size, width - 160);
     label->setAnchorPoint({0.5f, 0});
+    label->enableShadow(Color4B::BLACK, Size(2, -2));
+    // A dark band across the window behind the text, so the busy dial does not show right around the
+    // letters. A child of the label (drawn first), it fades in with it; the callers centre the text.
+    const Size box = label->getContentSize();
+    LayerColor* veil = LayerColor::create(kVeil, width, box.height + 2 * kVeilMargin);
+    veil->setPosition(-(width - box.width) / 2, -kVeilMargin);
+    label->addChild(veil, -1);
     fadeInLater(label);
     return label;
 }

@@ -46,7 +46,8 @@ protected:
     // just outside the left edge to the window's centre line at height `y`; then finishedMove. Added to
     // `parent` (the popup when null).
     engine::Sprite* slideInTitle(const char* framePattern, float y, engine::Node* parent = nullptr);
-    // A text anchored at its bottom centre that fades in after 0.3 s; the caller places and adds it.
+    // A white text with a shadow on a dark band across the window, anchored at its bottom centre, that fades
+    // in after 0.3 s; the caller centres it horizontally and adds it.
     engine::Label* makeFadingText(const std::string& text, float size);
     // Hides `node` at once and fades it in over 0.6 s after 0.3 s, as the popups' texts enter.
     static void fadeInLater(engine::Node* node);

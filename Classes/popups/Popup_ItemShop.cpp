@@ -17,6 +17,12 @@ using namespace engine;
 namespace {
 
 constexpr float kCardGap = 20;
+// The strip's backing, in the look of the equipment row: near-black with a mint rule along each edge. It
+// is nearly opaque so that the dial cannot show behind the cards' texts, the red count included.
+const Color4B kBackingColour{4, 12, 10, 245};
+const Color4B kRuleColour{158, 255, 199, 255};
+constexpr float kBackingMargin = 30;
+constexpr float kRuleHeight = 3;
 
 } // namespace
 
@@ -72,6 +78,7 @@ void Popup_ItemShop::buildStrip(float height) {
     }
     container->setContentSize(Size(std::max(0.0f, x - kCardGap), height));
 
+    addStripBacking(rowHeight + 80, height);
     _scrollView = ScrollView::create(Size(win.width - 200, height), container);
     _scrollView->setDirection(ScrollView::Direction::Horizontal);
     _scrollView->setContentOffset({0, 0});
@@ -88,6 +95,19 @@ void Popup_ItemShop::buildStrip(float height) {
     right->setAnchorPoint({1, 0.5f});
     right->setPosition(win.width - 18, arrowY);
     addChild(right);
+}
+
+void Popup_ItemShop::addStripBacking(float y, float height) {
+    const float width = getContentSize().width;
+    LayerColor* backing = LayerColor::create(kBackingColour, width, height + 2 * kBackingMargin);
+    backing->setName("stripBacking");
+    backing->setPosition(0, y - kBackingMargin);
+    for (const float ruleY : {0.0f, height + 2 * kBackingMargin - kRuleHeight}) {
+        LayerColor* rule = LayerColor::create(kRuleColour, width, kRuleHeight);
+        rule->setPosition(0, ruleY);
+        backing->addChild(rule);
+    }
+    addChild(backing);
 }
 
 ItemCard* Popup_ItemShop::getItemCard(long slot) const {

@@ -34,6 +34,8 @@ private:
     Popup_ItemShop() = default;
     void initObject();
     void buildStrip(float height);
+    // A dark band behind the strip from `y` up, `height` tall and a margin more on each side.
+    void addStripBacking(float y, float height);
 
     int _openingUiStatus = 0;
     // Every card, also those whose entry is not displayed: those are in no parent, so held here.
