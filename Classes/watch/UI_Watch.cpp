@@ -34,8 +34,10 @@ using namespace engine;
 
 namespace {
 
-const std::string kBackgroundPicture = "BigImage/BaseBG/bg_big.jpg";
 const std::string kCrackPicture = "BigImage/Watchface/broken.png";
+// The body pictures' height, and the dial's width in dial units.
+constexpr float kBodyHeight = 1280;
+constexpr float kDialUnitsWide = 239;
 
 } // namespace
 
@@ -50,15 +52,9 @@ bool UI_Watch::initObject() {
     setContentSize(win);
     setAnchorPoint({0, 0});
     setPosition(0, 0);
-    changeWatchFace(); // decodes the background's picture with the body's
-    Sprite* background = Sprite::create(kBackgroundPicture);
-    background->setName("watchBackground");
-    background->setAnchorPoint({0.5f, 0.5f});
-    background->setPosition(win.width / 2, win.height / 2);
-    const Size size = background->getContentSize();
-    if (size.width > 0 && size.height > 0)
-        background->setScale(win.width / size.width, win.height / size.height);
-    addChild(background, -1); // under the body
+    // Nothing lies under the body: where it leaves the window free, the window stays black, as around a
+    // real watch's screen.
+    changeWatchFace();
     return true;
 }
 
@@ -79,13 +75,11 @@ void UI_Watch::changeWatchFace() {
     _body.layer->setName("watchBody");
     _body.layer->setAnchorPoint({0, 0});
     addChild(_body.layer);
-    _watchScale = isWideScreen(win.width, win.height) ? win.height / 1280 : win.width / 1920;
     const int skinSlot = chooseSkinSlot();
     // The body's large pictures and those of the title that opens on it, decoded side by side.
     TextureCache::getInstance()->addImages(
-        {kBackgroundPicture, kCrackPicture, bodyPicturePath(skinSlot, "left"),
-         bodyPicturePath(skinSlot, "middle"), bodyPicturePath(skinSlot, "right"),
-         UI_SideLine::framePath(1, 0), UI_SideLine::framePath(1, 1)});
+        {kCrackPicture, bodyPicturePath(skinSlot, "left"), bodyPicturePath(skinSlot, "middle"),
+         bodyPicturePath(skinSlot, "right"), UI_SideLine::framePath(1, 0), UI_SideLine::framePath(1, 1)});
 
     _body.frame = Sprite::createWithSpriteFrameName("dot.png");
     _body.frame->setName("watchBodyFrame");
@@ -133,8 +127,12 @@ std::string UI_Watch::bodyPicturePath(int skinSlot, const char* part) {
     return std::string("BigImage/BigImageWatchFace") + "/" + file;
 }
 
+float UI_Watch::fitScale(const Size& win, float leftWidth, float rightWidth) {
+    const float across = leftWidth + kDialUnitsWide * g_fExScale + rightWidth;
+    return std::min(win.height / kBodyHeight, win.width / across);
+}
+
 UI_Watch::SidePictures UI_Watch::buildBodyPictures(const Size& win, int skinSlot) {
-    const float s = _watchScale;
     _body.creakScreen = Sprite::create(kCrackPicture);
     _body.creakScreen->setName("watchCrack");
     const Size crack = _body.creakScreen->getContentSize();
@@ -145,17 +143,19 @@ UI_Watch::SidePictures UI_Watch::buildBodyPictures(const Size& win, int skinSlot
 
     SidePictures sides;
     sides.left = Sprite::create(bodyPicturePath(skinSlot, "left"));
+    sides.right = Sprite::create(bodyPicturePath(skinSlot, "right"));
+    _watchScale = fitScale(win, sides.left->getContentSize().width, sides.right->getContentSize().width);
+    const float s = _watchScale;
     sides.left->setName("watchBodyLeft");
     sides.left->setScale(s);
     sides.left->setAnchorPoint({0, 0.5f});
     sides.left->setPosition(0, win.height / 2);
-    sides.right = Sprite::create(bodyPicturePath(skinSlot, "right"));
     sides.right->setName("watchBodyRight");
     sides.right->setScale(s);
     sides.right->setAnchorPoint({1, 0.5f});
     sides.right->setPosition(win.width, win.height / 2);
 
-    // On a window narrower than the two side pictures they overlap; the middle then has no width.
+    // At least the dial's width; wider on windows wider than the body's own shape.
     _middleWidth = std::max(0.0f, win.width - sides.left->getContentSize().width * s -
                                       sides.right->getContentSize().width * s);
     // The middle picture is one unit wide: scaled by the middle width it spans the gap between the sides.

@@ -18,7 +18,7 @@ class UI_RateScreen;
 class UI_TimeScreen;
 class UI_TitleScreen;
 
-// The wrist watch that fills the window: body pictures, buttons, the dial that shows one screen at a
+// The wrist watch, as large as the window allows: body pictures, buttons, the dial that shows one screen at a
 // time (the screen host), the crack overlay and the strip under the dial. Every picture and screen is a
 // child in the scene graph; the fields are plain references into it.
 class UI_Watch : public engine::Node {
@@ -106,6 +106,10 @@ private:
         engine::Sprite* creakScreen = nullptr;
         UI_BatteryScreen* batteryScreen = nullptr;
     };
+    // The largest scale at which the body's height and its width at rest (the two sides with the whole
+    // dial between them) fit the window; the middle stretches on wider windows.
+    static float fitScale(const engine::Size& win, float leftWidth, float rightWidth);
+
     Body _body;
     // Measured anew by every build of the body.
     float _watchScale = 1.0f;

@@ -89,10 +89,14 @@ TEST_F(UI_WatchTest, ScaleDialAndStripFollowTheWindow) {
         int frameWidth, frameHeight;
         float width, height, scale;
     };
+    // The body's height fits the window, or on narrower windows its width at rest: both sides and the
+    // whole dial between them.
+    const float acrossAtRest = WatchResources::kLeftWidth + kDialWidth + WatchResources::kRightWidth;
     const Case cases[] = {
         {"16:9", 1280, 720, 1920, 1080, 1080.0f / 1280},
-        {"4:3", 1280, 960, 1920, 1440, 1.0f},
-        {"square watch", 1280, 1280, 1920, 1920, 1.5f},
+        {"4:3", 1280, 960, 1920, 1440, 1920 / acrossAtRest},
+        {"square watch", 1280, 1280, 1920, 1920, 1920 / acrossAtRest},
+        {"21:9", 1680, 720, 1920, 1920.0f * 720 / 1680, 1920.0f * 720 / 1680 / 1280},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
