@@ -2,6 +2,7 @@
 
 #include "app/GameApp.h"
 #include "run/Config.h"
+#include "run/UI_SideLineClearance.h"
 
 #include "engine/ActionInterval.h"
 #include "engine/Animation.h"
@@ -89,5 +90,7 @@ UI_SideLine::Pair UI_SideLine::addTo(Node* roadLayer, float screenHeight, int st
 }
 
 UI_SideLine::Pair UI_SideLine::addFixedStyleTo(Node* roadLayer, float screenHeight) {
-    return addTo(roadLayer, screenHeight, kFixedStyle, g_config ? g_config->getCurrentSpeed() : 0);
+    const float speed = g_config ? g_config->getCurrentSpeed() : 0;
+    return UI_SideLineClearance::keepClear(addTo(roadLayer, screenHeight, kFixedStyle, speed), kFixedStyle,
+                                           frameDelay(speed));
 }

@@ -40,6 +40,7 @@ public:
     // Adds both lines of `style`, animated for `speed`, to the road layer of a screen `screenHeight` high.
     static Pair addTo(engine::Node* roadLayer, float screenHeight, int style, float speed);
     // What the title, option, ranking and rate screens show: style 1 at the speed the run configuration
-    // holds (0 in a fresh scene), built once and left to run until the screen goes.
+    // holds (0 in a fresh scene), built once and left to run until the screen goes. Their segments stay
+    // unlit wherever the screen prints over them (UI_SideLineClearance).
     static Pair addFixedStyleTo(engine::Node* roadLayer, float screenHeight);
 };

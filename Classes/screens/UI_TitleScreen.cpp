@@ -2,6 +2,7 @@
 
 #include "UtilFunc.h"
 #include "app/GameApp.h"
+#include "run/ObjCar.h"
 #include "run/UI_ControlPad.h"
 #include "run/UI_SideLine.h"
 #include "scene/GameScene.h"
@@ -131,16 +132,16 @@ void UI_TitleScreen::showCar(Node* sender) {
         addChild(_carPicture);
         // The strip stays in front of the cars.
         _interfaceStrip->setLocalZOrder(_carPicture->getLocalZOrder() + 1);
+        // Each car stands on a cell of the road grid, where the road's ghost of that cell lies.
         struct Car {
-            int row;
-            float x, y;
+            int lane, row;
         };
-        constexpr Car kCars[] = {{3, -40, 50}, {3, 72, 50},  {2, 196, 102},
-                                 {1, 0, 136},  {1, 96, 136}, {0, 186, 162}};
+        constexpr Car kCars[] = {{0, 3}, {1, 3}, {2, 2}, {0, 1}, {1, 1}, {2, 0}};
         for (const Car& car : kCars) {
             Sprite* sprite = createCarSprite(car.row);
+            const Vec2 cell = ObjCar::cellAnchor(car.lane, car.row);
             sprite->setAnchorPoint({0, 0});
-            sprite->setPosition(car.x * s, car.y * s);
+            sprite->setPosition(_roadLayer->getPositionX() + cell.x * s, cell.y * s);
             _carPicture->addChild(sprite);
         }
     }

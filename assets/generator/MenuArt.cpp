@@ -142,7 +142,13 @@ void MenuArt::addRankingScreen(Artwork& art) {
 }
 
 void MenuArt::addTitlePrompt(Artwork& art) {
-    art.sheet(3).add("pressanykeystart.png", textPicture(480, 44, "PRESS ANY KEY", 6));
+    // The game stands the prompt 1 pixel above the strip's lower edge, on the strip's printed frame; the
+    // letters sit in the top of a taller picture, so they stand inside the frame.
+    constexpr double kPitch = 6;
+    constexpr int kLift = 10;
+    Canvas prompt(480, static_cast<int>(DotFont::height(kPitch)) + kLift);
+    DotFont::drawCentred(prompt.cr(), 240, 0, "PRESS ANY KEY", kPitch, kLcdText);
+    art.sheet(3).add("pressanykeystart.png", std::move(prompt));
 }
 
 } // namespace assetgen
