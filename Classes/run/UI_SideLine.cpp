@@ -48,6 +48,12 @@ std::string UI_SideLine::framePath(int style, int frame) {
     return path;
 }
 
+std::string UI_SideLine::segmentIndexPath(int style, int frame) {
+    char path[64];
+    std::snprintf(path, sizeof path, "BigImage/Background/line_%01d_%01d.json", style, frame);
+    return path;
+}
+
 Animation* UI_SideLine::createAnimation(int style, float delay) {
     Animation* animation = Animation::create();
     animation->setDelayPerUnit(delay);
@@ -90,7 +96,7 @@ UI_SideLine::Pair UI_SideLine::addTo(Node* roadLayer, float screenHeight, int st
 }
 
 UI_SideLine::Pair UI_SideLine::addFixedStyleTo(Node* roadLayer, float screenHeight) {
-    const float speed = g_config ? g_config->getCurrentSpeed() : 0;
-    return UI_SideLineClearance::keepClear(addTo(roadLayer, screenHeight, kFixedStyle, speed), kFixedStyle,
-                                           frameDelay(speed));
+    const Pair pair = addTo(roadLayer, screenHeight, kFixedStyle, g_config ? g_config->getCurrentSpeed() : 0);
+    UI_SideLineClearance::keepClear(pair, kFixedStyle);
+    return pair;
 }

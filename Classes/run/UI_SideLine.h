@@ -31,6 +31,8 @@ public:
     static float frameDelay(float speed);
     // "BigImage/Background/line_S_F.png".
     static std::string framePath(int style, int frame);
+    // "BigImage/Background/line_S_F.json": where the segments of that frame lie (UI_SideLineClearance).
+    static std::string segmentIndexPath(int style, int frame);
     // The frames of a style, up to the first one whose picture is missing.
     static engine::Animation* createAnimation(int style, float delay);
 

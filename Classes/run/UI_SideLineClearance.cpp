@@ -1,106 +1,45 @@
 #include "run/UI_SideLineClearance.h"
 
-#include "engine/ActionInterval.h"
-#include "engine/Animation.h"
+#include "screens/UI_InterfaceStrip.h"
+
+#include "engine/FileUtils.h"
 #include "engine/Label.h"
+#include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/TextureCache.h"
 
-#include <SDL.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <map>
-#include <tuple>
 
 using namespace engine;
 
 namespace {
 
-// A pixel of a segment that is lit: the ink is nearly opaque, a ghost or a shadow stays far below this.
-constexpr uint32_t kLitAlpha = 128;
-// What a printed picture counts as ink: its ghosts too, which is where its segments lie.
-constexpr uint32_t kInkAlpha = 16;
-// Pixels around a segment's lit core that belong to it: its anti-aliased rim and its shadow, cast 3 pixels
-// right and down.
-constexpr int kFringe = 5;
-
-uint32_t alphaOf(uint32_t argb) {
-    return argb >> 24;
-}
-
-uint32_t* rowOf(SDL_Surface* surface, int y) {
-    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
-}
-
-const uint32_t* rowOf(const Texture2D* texture, int y) {
-    return rowOf(texture->getSurface(), y);
-}
+// Around what the screen prints, the pixels a lit segment may not darken either.
+constexpr float kMargin = 1;
 
 // The smallest rectangle holding both corners, whichever way a transform turned them.
 Rect spanning(const Vec2& a, const Vec2& b) {
     return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(a.x - b.x), std::abs(a.y - b.y));
 }
 
-// The part of a sprite's picture that holds ink, in the sprite's own space; empty when it holds none.
-Rect inkOf(const Sprite* sprite) {
-    const SpriteFrame* frame = sprite->getSpriteFrame();
-    const Texture2D* texture = frame ? frame->getTexture() : nullptr;
-    if (!texture)
-        return Rect();
-    const Rect& rect = frame->getRect();
-    const Size& original = frame->getOriginalSize();
-    const float drawX = (original.width - rect.size.width) / 2 + frame->getOffset().x;
-    const float drawY = (original.height - rect.size.height) / 2 + frame->getOffset().y;
-    if (frame->isRotated())
-        return Rect(drawX, drawY, rect.size.width, rect.size.height);
-
-    // Sheet frames never change their pixels, so one look per frame and texture version is enough.
-    using Key = std::tuple<uint64_t, int, int, int, int>;
-    static std::map<Key, Rect> inks;
-    const int x0 = static_cast<int>(rect.origin.x), y0 = static_cast<int>(rect.origin.y);
-    const int w = static_cast<int>(rect.size.width), h = static_cast<int>(rect.size.height);
-    const Key key{texture->getVersion(), x0, y0, w, h};
-    auto found = inks.find(key);
-    if (found == inks.end()) {
-        int minX = w, minY = h, maxX = -1, maxY = -1;
-        for (int y = 0; y < h && y0 + y < texture->getPixelsHigh(); ++y) {
-            const uint32_t* row = rowOf(texture, y0 + y);
-            for (int x = 0; x < w && x0 + x < texture->getPixelsWide(); ++x) {
-                if (alphaOf(row[x0 + x]) < kInkAlpha)
-                    continue;
-                minX = std::min(minX, x);
-                maxX = std::max(maxX, x);
-                minY = std::min(minY, y);
-                maxY = std::max(maxY, y);
-            }
-        }
-        // Picture rows run down, the sprite's space up.
-        const Rect ink = maxX < 0
-                             ? Rect()
-                             : Rect(static_cast<float>(minX), static_cast<float>(h - 1 - maxY),
-                                    static_cast<float>(maxX - minX + 1), static_cast<float>(maxY - minY + 1));
-        found = inks.emplace(key, ink).first;
-    }
-    Rect ink = found->second;
-    if (ink.size.width <= 0)
-        return ink;
-    ink.origin.x += drawX;
-    ink.origin.y += drawY;
-    if (sprite->isFlippedX())
-        ink.origin.x = sprite->getContentSize().width - ink.getMaxX();
-    return ink;
-}
-
-// Where a node prints, in design space: the ink of a picture, the whole box of a label.
+// Where a node prints, in design space: the box of a picture or of a label. The instrument strip's frame
+// lies below the road, and only what it holds counts.
 Rect printedBox(const Node* node) {
+    if (node->getName() == UI_InterfaceStrip::kNodeName)
+        return Rect();
     Rect local;
-    if (const auto* sprite = dynamic_cast<const Sprite*>(node))
-        local = inkOf(sprite);
-    else if (dynamic_cast<const Label*>(node))
+    if (const auto* sprite = dynamic_cast<const Sprite*>(node)) {
+        const SpriteFrame* frame = sprite->getSpriteFrame();
+        if (!frame || !frame->getTexture())
+            return Rect();
+        local = Rect(0, 0, sprite->getContentSize().width, sprite->getContentSize().height);
+    } else if (dynamic_cast<const Label*>(node)) {
         local = Rect(0, 0, node->getContentSize().width, node->getContentSize().height);
+    }
     if (local.size.width <= 0 || local.size.height <= 0)
         return Rect();
     const Transform toWorld = node->getNodeToWorldTransform();
@@ -115,41 +54,86 @@ void collectPrinted(const Node* node, std::vector<Rect>& boxes) {
         collectPrinted(child, boxes);
 }
 
+bool overlap(const Rect& a, const Rect& b) {
+    return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() &&
+           b.getMinY() < a.getMaxY();
+}
+
+bool crosses(const UI_SideLineClearance::Segment& segment, const std::vector<Rect>& printed) {
+    for (const Rect& part : segment.parts)
+        for (const Rect& box : printed)
+            if (overlap(part, Rect(box.getMinX() - kMargin, box.getMinY() - kMargin,
+                                   box.size.width + 2 * kMargin, box.size.height + 2 * kMargin)))
+                return true;
+    return false;
+}
+
 } // namespace
 
-UI_SideLine::Pair UI_SideLineClearance::keepClear(const UI_SideLine::Pair& lines, int style, float delay) {
+UI_SideLineClearance* UI_SideLineClearance::keepClear(const UI_SideLine::Pair& lines, int style) {
     Node* road = lines.left ? lines.left->getParent() : nullptr;
     auto* clearance = new UI_SideLineClearance();
-    if (!road || !clearance->initObject(lines, style)) {
+    if (!road || !lines.right || !clearance->initObject(lines, style)) {
         delete clearance;
-        return lines;
+        return nullptr;
     }
-    // Before the lines, so every draw sees them repainted for what the screen prints at that moment.
-    road->addChild(autoreleased(clearance), UI_SideLine::kZOrder - 1);
+    // With the lines' own order and after them: it draws over them, before anything else of the road.
+    road->addChild(autoreleased(clearance), UI_SideLine::kZOrder);
+    return clearance;
+}
 
-    UI_SideLine::Pair pair = lines;
-    RepeatForever** actions[2] = {&pair.leftAction, &pair.rightAction};
-    for (int side = 0; side < 2; ++side) {
-        Sprite* sprite = clearance->_lines[side].sprite;
-        sprite->stopAction(*actions[side]);
-        Animation* animation = Animation::create();
-        animation->setDelayPerUnit(delay);
-        for (const auto& copy : clearance->_lines[side].shown)
-            animation->addSpriteFrame(
-                SpriteFrame::createWithTexture(copy.get(), Rect(0, 0, static_cast<float>(clearance->_width),
-                                                                static_cast<float>(clearance->_height))));
-        sprite->setSpriteFrame(animation->getFrames().front().get());
-        *actions[side] = RepeatForever::create(Animate::create(animation));
-        sprite->runAction(*actions[side]);
+bool UI_SideLineClearance::parseIndex(const std::string& text, int width, int height,
+                                      std::vector<Segment>& segments, std::string& error) {
+    const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+    if (!document.is_object() || !document.contains("segments") || !document["segments"].is_array()) {
+        error = "not a segment index";
+        return false;
     }
-    return pair;
+    if (document.value("width", -1) != width || document.value("height", -1) != height) {
+        error = "made for a picture of another size";
+        return false;
+    }
+    auto rectOf = [&](const nlohmann::json& entry, Rect& rect) {
+        if (!entry.is_array() || entry.size() != 4)
+            return false;
+        int v[4];
+        for (size_t i = 0; i < 4; ++i) {
+            if (!entry[i].is_number_integer())
+                return false;
+            v[i] = entry[i].get<int>();
+        }
+        if (v[0] < 0 || v[1] < 0 || v[2] <= 0 || v[3] <= 0 || v[2] > width - v[0] || v[3] > height - v[1])
+            return false;
+        rect = Rect(static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]),
+                    static_cast<float>(v[3]));
+        return true;
+    };
+    std::vector<Segment> read;
+    for (const nlohmann::json& entry : document["segments"]) {
+        if (!entry.is_object() || !entry.contains("parts") || !entry["parts"].is_array()) {
+            error = "a segment without parts";
+            return false;
+        }
+        Segment segment;
+        for (const nlohmann::json& part : entry["parts"]) {
+            Rect rect;
+            if (!rectOf(part, rect)) {
+                error = "a part that is no rectangle inside the picture";
+                return false;
+            }
+            segment.parts.push_back(rect);
+        }
+        read.push_back(std::move(segment));
+    }
+    segments = std::move(read);
+    return true;
 }
 
 bool UI_SideLineClearance::initObject(const UI_SideLine::Pair& lines, int style) {
     for (int frame = 0; frame < 2; ++frame) {
         Texture2D* picture =
             TextureCache::getInstance()->getTextureForKey(UI_SideLine::framePath(style, frame));
-        if (!picture || !lines.left || !lines.right)
+        if (!picture)
             return false;
         _pictures[frame] = picture;
     }
@@ -157,72 +141,35 @@ bool UI_SideLineClearance::initObject(const UI_SideLine::Pair& lines, int style)
     _height = _pictures[0]->getPixelsHigh();
     if (_pictures[1]->getPixelsWide() != _width || _pictures[1]->getPixelsHigh() != _height)
         return false;
-    _lines[0].sprite = lines.left;
-    _lines[1].sprite = lines.right;
-    for (Line& line : _lines)
-        for (int frame = 0; frame < 2; ++frame)
-            line.shown[frame] = Texture2D::createWithSurface(_pictures[frame]->getSurface());
-    findSegments();
-    return true;
-}
-
-// The segments lit in one frame only: each a connected patch of lit pixels that the other frame leaves unlit.
-void UI_SideLineClearance::findSegments() {
-    const size_t count = static_cast<size_t>(_width) * static_cast<size_t>(_height);
     for (int frame = 0; frame < 2; ++frame) {
-        std::vector<uint8_t> litHere(count, 0);
-        for (int y = 0; y < _height; ++y) {
-            const uint32_t* mine = rowOf(_pictures[frame].get(), y);
-            const uint32_t* other = rowOf(_pictures[1 - frame].get(), y);
-            for (int x = 0; x < _width; ++x)
-                litHere[static_cast<size_t>(y) * _width + x] =
-                    alphaOf(mine[x]) >= kLitAlpha && alphaOf(other[x]) < kLitAlpha;
+        const std::string path = UI_SideLine::segmentIndexPath(style, frame);
+        const std::string text = FileUtils::getInstance()->getStringFromFile(path);
+        std::string error;
+        if (text.empty()) {
+            log("UI_SideLineClearance: %s is missing; the road stays as drawn", path.c_str());
+            return false;
         }
-        std::vector<int> stack;
-        for (size_t start = 0; start < count; ++start) {
-            if (!litHere[start])
-                continue;
-            Segment segment;
-            segment.minX = _width;
-            segment.minY = _height;
-            litHere[start] = 0;
-            stack.push_back(static_cast<int>(start));
-            while (!stack.empty()) {
-                const int at = stack.back();
-                stack.pop_back();
-                segment.pixels.push_back(at);
-                const int x = at % _width, y = at / _width;
-                segment.minX = std::min(segment.minX, x);
-                segment.maxX = std::max(segment.maxX, x);
-                segment.minY = std::min(segment.minY, y);
-                segment.maxY = std::max(segment.maxY, y);
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const int nx = x + dx, ny = y + dy;
-                        if (nx < 0 || ny < 0 || nx >= _width || ny >= _height)
-                            continue;
-                        const size_t next = static_cast<size_t>(ny) * _width + nx;
-                        if (litHere[next]) {
-                            litHere[next] = 0;
-                            stack.push_back(static_cast<int>(next));
-                        }
-                    }
-            }
-            _segments[frame].push_back(std::move(segment));
+        if (!parseIndex(text, _width, _height, _segments[frame], error)) {
+            log("UI_SideLineClearance: %s: %s; the road stays as drawn", path.c_str(), error.c_str());
+            return false;
         }
     }
+
+    _lines[0] = lines.left;
+    _lines[1] = lines.right;
+    return true;
 }
 
 // What the screen prints over the road, in the line's picture pixels (x right, y down): everything drawn
 // after the road layer's lines, on the road layer and above it.
-std::vector<Rect> UI_SideLineClearance::printedOver(const Line& line) const {
+std::vector<Rect> UI_SideLineClearance::printedOver(const Sprite* line) const {
     std::vector<Rect> world;
     const Node* road = getParent();
     const Node* screen = road ? road->getParent() : nullptr;
     if (!screen)
         return {};
     for (const Node* child : road->getChildren())
-        if (child != this && child != _lines[0].sprite && child != _lines[1].sprite)
+        if (child != this && child != _lines[0] && child != _lines[1])
             collectPrinted(child, world);
     bool aboveRoad = false;
     for (const Node* child : screen->sortedChildren()) {
@@ -232,8 +179,8 @@ std::vector<Rect> UI_SideLineClearance::printedOver(const Line& line) const {
             collectPrinted(child, world);
     }
 
-    const Transform toLine = line.sprite->getWorldToNodeTransform();
-    const bool flipped = line.sprite->isFlippedX();
+    const Transform toLine = line->getWorldToNodeTransform();
+    const bool flipped = line->isFlippedX();
     std::vector<Rect> printed;
     for (const Rect& box : world) {
         Vec2 a = toLine.apply(box.origin), b = toLine.apply({box.getMaxX(), box.getMaxY()});
@@ -250,78 +197,65 @@ std::vector<Rect> UI_SideLineClearance::printedOver(const Line& line) const {
     return printed;
 }
 
-bool UI_SideLineClearance::crosses(const Segment& segment, const std::vector<Rect>& printed) const {
-    for (const Rect& box : printed) {
-        const float x0 = box.getMinX() - kFringe, x1 = box.getMaxX() + kFringe;
-        const float y0 = box.getMinY() - kFringe, y1 = box.getMaxY() + kFringe;
-        if (segment.maxX < x0 || segment.minX > x1 || segment.maxY < y0 || segment.minY > y1)
-            continue;
-        for (int at : segment.pixels) {
-            const float x = static_cast<float>(at % _width), y = static_cast<float>(at / _width);
-            if (x >= x0 && x <= x1 && y >= y0 && y <= y1)
-                return true;
-        }
-    }
-    return false;
+std::vector<Rect> UI_SideLineClearance::partsToSwitchOff(const Sprite* line, int& shownFrame) const {
+    shownFrame = line->getTexture() == _pictures[0].get()   ? 0
+                 : line->getTexture() == _pictures[1].get() ? 1
+                                                            : -1;
+    if (shownFrame < 0)
+        return {};
+    const std::vector<Rect> printed = printedOver(line);
+    std::vector<Rect> parts;
+    for (const Segment& segment : _segments[shownFrame])
+        if (crosses(segment, printed))
+            parts.insert(parts.end(), segment.parts.begin(), segment.parts.end());
+    return parts;
 }
 
-void UI_SideLineClearance::repaint(const Line& line) const {
-    line.switchedOff = 0;
-    for (int frame = 0; frame < 2; ++frame) {
-        SDL_Surface* target = line.shown[frame]->getSurface();
-        const Texture2D* mine = _pictures[frame].get();
-        const Texture2D* other = _pictures[1 - frame].get();
-        for (int y = 0; y < _height; ++y)
-            std::copy_n(rowOf(mine, y), _width, rowOf(target, y));
-        for (const Segment& segment : _segments[frame]) {
-            if (!crosses(segment, line.printed))
-                continue;
-            ++line.switchedOff;
-            // Around the segment, the lighter of the two frames: the segment unlit, all else as it was.
-            for (int at : segment.pixels) {
-                const int cx = at % _width, cy = at / _width;
-                for (int y = std::max(0, cy - kFringe); y <= std::min(_height - 1, cy + kFringe); ++y) {
-                    uint32_t* out = rowOf(target, y);
-                    const uint32_t* unlit = rowOf(other, y);
-                    for (int x = std::max(0, cx - kFringe); x <= std::min(_width - 1, cx + kFringe); ++x)
-                        if (alphaOf(unlit[x]) < alphaOf(out[x]))
-                            out[x] = unlit[x];
-                }
-            }
-        }
-        // The same pixels again under a new version, so every renderer takes the repainted picture.
-        line.shown[frame]->updateWithSurface(target);
-    }
-}
-
-void UI_SideLineClearance::refresh() const {
-    for (const Line& line : _lines) {
-        std::vector<Rect> printed = printedOver(line);
-        if (printed == line.printed)
-            continue;
-        line.printed = std::move(printed);
-        repaint(line);
-    }
-}
-
-int UI_SideLineClearance::shownFrame(const Sprite* line) const {
-    for (const Line& mine : _lines)
-        if (mine.sprite == line)
-            for (int frame = 0; frame < 2; ++frame)
-                if (line->getTexture() == mine.shown[frame].get())
-                    return frame;
-    return -1;
-}
-
-size_t UI_SideLineClearance::switchedOffCount(const Sprite* line) const {
-    for (const Line& mine : _lines)
-        if (mine.sprite == line)
-            return mine.switchedOff;
-    return 0;
+Rect UI_SideLineClearance::inDesign(const Sprite* line, const Transform& toDesign, const Rect& part) const {
+    // The line's own space runs up from its bottom left, and a mirrored line shows its picture mirrored.
+    const float x0 = line->isFlippedX() ? static_cast<float>(_width) - part.getMaxX() : part.getMinX();
+    const float y0 = static_cast<float>(_height) - part.getMaxY();
+    return spanning(toDesign.apply({x0, y0}), toDesign.apply({x0 + part.size.width, y0 + part.size.height}));
 }
 
 void UI_SideLineClearance::visit(DrawList& list, const Transform& parentTransform,
                                  uint8_t parentOpacity) const {
-    refresh();
-    Node::visit(list, parentTransform, parentOpacity);
+    const Node* road = getParent();
+    const Node* screen = road ? road->getParent() : nullptr;
+    if (!isVisible() || !screen)
+        return;
+    // What lies under the lines: the screen's children drawn before the road layer (the glass).
+    DrawList under;
+    const Transform screenTransform = screen->getNodeToWorldTransform();
+    for (const Node* child : screen->sortedChildren()) {
+        if (child == road)
+            break;
+        child->visit(under, screenTransform, parentOpacity);
+    }
+    for (const Sprite* line : _lines) {
+        if (!line->isVisible())
+            continue;
+        int frame = -1;
+        const std::vector<Rect> parts = partsToSwitchOff(line, frame);
+        if (parts.empty())
+            continue;
+        const Transform lineTransform = parentTransform * line->getNodeToParentTransform();
+        const auto opacity = static_cast<uint8_t>(unsigned(line->getOpacity()) * parentOpacity / 255);
+        DrawCommand unlit;
+        if (!line->makeDrawCommand(lineTransform, opacity, unlit))
+            continue;
+        unlit.texture = _pictures[1 - frame].get();
+        unlit.textureVersion = _pictures[1 - frame]->getVersion();
+        for (const Rect& part : parts) {
+            const Rect clip = inDesign(line, lineTransform, part);
+            for (DrawCommand command : under) {
+                if (!overlap(command.target, clip))
+                    continue;
+                command.clip = clip;
+                list.push_back(command);
+            }
+            unlit.clip = clip;
+            list.push_back(unlit);
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include "engine/Texture2D.h"
 #include "engine/Types.h"
 
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -19,46 +20,42 @@ class Sprite;
 //
 // A segment lit in one frame of a style is unlit in the other, so the other frame holds exactly how it
 // looks switched off; a segment lit in both frames (the road's edge) cannot be switched off that way.
-// Each line shows copies of the two pictures of its own, repainted whenever what the screen prints
-// changes. Hidden pictures count as printed: menus swap pictures in place and rows blink, and the road
-// should not flicker with them.
+// The segment index beside each picture (UI_SideLine::segmentIndexPath) gives the rectangles that hold
+// each segment. The line pictures are transparent over the glass, so nothing drawn over a lit segment can
+// unlight it: inside those rectangles the screen draws again what lies under the line and then the line's
+// other frame, both clipped to the rectangle, right after the lines. Hidden pictures count as printed:
+// menus swap pictures in place and rows blink, and the road should not flicker with them.
 class UI_SideLineClearance : public engine::Node {
 public:
-    // Takes over the lines of `lines` (both showing the two frames of `style` at `delay` seconds a frame) and
-    // adds itself to their road layer. The returned pair holds the lines' new actions.
-    static UI_SideLine::Pair keepClear(const UI_SideLine::Pair& lines, int style, float delay);
+    // Adds a clearance for `lines` (both showing the two frames of `style`) to their road layer; nullptr,
+    // with a log line, when a picture or its segment index is missing or does not fit the picture.
+    static UI_SideLineClearance* keepClear(const UI_SideLine::Pair& lines, int style);
 
-    // 0 or 1 for the frame a line of this pair shows, -1 for any other sprite.
-    int shownFrame(const engine::Sprite* line) const;
-    // Checks what the screen prints now and repaints the lines if that changed (also done before every draw).
-    void refresh() const;
-    // The lit segments switched off on the line (left or right) at the last refresh.
-    size_t switchedOffCount(const engine::Sprite* line) const;
+    // A segment of one frame: its parts, in picture pixels (origin top left).
+    struct Segment {
+        std::vector<engine::Rect> parts;
+    };
+    // Reads a segment index; false, with `error` set, when it is malformed or does not fit a picture of
+    // `width` x `height` pixels.
+    static bool parseIndex(const std::string& text, int width, int height, std::vector<Segment>& segments,
+                           std::string& error);
 
     void visit(engine::DrawList& list, const engine::Transform& parentTransform,
                uint8_t parentOpacity) const override;
 
 private:
-    struct Segment {
-        int minX = 0, minY = 0, maxX = 0, maxY = 0; // picture pixels, inclusive
-        std::vector<int> pixels;                    // indices y * width + x
-    };
-    struct Line {
-        engine::Sprite* sprite = nullptr;           // child of the road layer
-        engine::RefPtr<engine::Texture2D> shown[2]; // the copies the line animates
-        mutable std::vector<engine::Rect> printed;  // picture pixels, at the last refresh
-        mutable size_t switchedOff = 0;
-    };
-
     UI_SideLineClearance() = default;
     bool initObject(const UI_SideLine::Pair& lines, int style);
-    void findSegments();
-    std::vector<engine::Rect> printedOver(const Line& line) const;
-    void repaint(const Line& line) const;
-    bool crosses(const Segment& segment, const std::vector<engine::Rect>& printed) const;
+    // What the screen prints over the road, in the line's picture pixels (x right, y down).
+    std::vector<engine::Rect> printedOver(const engine::Sprite* line) const;
+    // The parts of the segments the line shows lit that cross what the screen prints, in picture pixels.
+    std::vector<engine::Rect> partsToSwitchOff(const engine::Sprite* line, int& shownFrame) const;
+    // A rectangle of the line's picture pixels in design units, under the line's transform.
+    engine::Rect inDesign(const engine::Sprite* line, const engine::Transform& toDesign,
+                          const engine::Rect& part) const;
 
-    engine::RefPtr<engine::Texture2D> _pictures[2]; // the style's frames as drawn
-    std::vector<Segment> _segments[2];              // per frame: the segments lit only in that frame
+    engine::RefPtr<engine::Texture2D> _pictures[2]; // the style's frames, shared with the lines
+    std::vector<Segment> _segments[2];
     int _width = 0, _height = 0;
-    Line _lines[2];
+    engine::Sprite* _lines[2] = {nullptr, nullptr}; // children of the road layer
 };

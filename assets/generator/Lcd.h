@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <functional>
+#include <vector>
 
 namespace assetgen {
 
@@ -38,6 +39,20 @@ void lit(cairo_t* cr, const PathFn& path);
 
 // Stroked variants: a line of the given width drawn as a segment.
 void strokeSegment(cairo_t* cr, const PathFn& path, double width, bool lit);
+
+// The pixels a lit segment darkens: its ink, its anti-aliased rim and its shadow, inside the clip.
+struct PixelBox {
+    int x = 0, y = 0, width = 0, height = 0; // device pixels, origin top left
+
+    bool overlaps(const PixelBox& o) const {
+        return x < o.x + o.width && o.x < x + width && y < o.y + o.height && o.y < y + height;
+    }
+    bool operator==(const PixelBox& o) const {
+        return x == o.x && y == o.y && width == o.width && height == o.height;
+    }
+};
+// From now on every lit segment painted on `cr` adds its box to `boxes`; nullptr stops the recording.
+void recordLitBoxes(cairo_t* cr, std::vector<PixelBox>* boxes);
 
 } // namespace lcd
 } // namespace assetgen

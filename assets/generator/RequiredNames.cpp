@@ -142,6 +142,7 @@ std::vector<std::string> RequiredNames::files() {
     for (int style = 0; style <= 7; ++style) {
         for (int frame = 0; frame <= 1; ++frame) {
             names.push_back(format("BigImage/Background/line_%d_%d.png", style, frame));
+            names.push_back(format("BigImage/Background/line_%d_%d.json", style, frame));
         }
     }
     for (const char* banner : {"btn_promo_dialface", "btn_promo_lcdwrist"}) {

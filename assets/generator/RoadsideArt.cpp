@@ -4,6 +4,7 @@
 #include "Layout.h"
 #include "Lcd.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,9 @@ namespace assetgen {
 namespace {
 
 using lcd::PathFn;
+
+// How far past a segment's own pixels its parts reach, in pixels.
+constexpr int kReach = 2;
 
 constexpr int kSlots = 6;
 // Last picture row the road may use: the top of the pad strip's printed frame.
@@ -330,9 +334,10 @@ void RoadsideArt::addBackdropTiles(Artwork& art) {
     art.sheet(4).add("bg_backlight.png", backdropTile(true));
 }
 
-Canvas RoadsideArt::linePicture(int style, int frame) {
+Canvas RoadsideArt::linePicture(int style, int frame, std::vector<lcd::PixelBox>* lit) {
     Canvas picture(layout::kLineWidth, layout::kLineHeight);
     cairo_t* cr = picture.cr();
+    lcd::recordLitBoxes(cr, lit);
     // Nothing of the road runs into the control pad strip at the bottom of the dial.
     cairo_rectangle(cr, 0, 0, layout::kLineWidth, kRoadBottomRow);
     cairo_clip(cr);
@@ -340,15 +345,150 @@ Canvas RoadsideArt::linePicture(int style, int frame) {
     drawDivider(cr, frame);
     drawEdge(cr, frame);
     drawScenery(cr, style, frame);
+    lcd::recordLitBoxes(cr, nullptr);
     return picture;
+}
+
+std::vector<RoadsideArt::Segment>
+RoadsideArt::switchableSegments(const Canvas& here, const Canvas& there,
+                                const std::vector<lcd::PixelBox>& litHere,
+                                const std::vector<lcd::PixelBox>& litThere) {
+    std::vector<lcd::PixelBox> boxes;
+    for (const lcd::PixelBox& box : litHere) {
+        if (std::find(litThere.begin(), litThere.end(), box) == litThere.end()) {
+            boxes.push_back(box);
+        }
+    }
+    // Segments that share pixels go off together: half a segment is never switched off.
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t i = 0; i < boxes.size() && !joined; ++i) {
+            for (size_t j = i + 1; j < boxes.size() && !joined; ++j) {
+                if (!boxes[i].overlaps(boxes[j])) {
+                    continue;
+                }
+                const int x0 = std::min(boxes[i].x, boxes[j].x), y0 = std::min(boxes[i].y, boxes[j].y);
+                const int x1 = std::max(boxes[i].x + boxes[i].width, boxes[j].x + boxes[j].width);
+                const int y1 = std::max(boxes[i].y + boxes[i].height, boxes[j].y + boxes[j].height);
+                boxes[i] = {x0, y0, x1 - x0, y1 - y0};
+                boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(j));
+                joined = true;
+            }
+        }
+    }
+    std::sort(boxes.begin(), boxes.end(), [](const lcd::PixelBox& a, const lcd::PixelBox& b) {
+        return a.y != b.y ? a.y < b.y : a.x < b.x;
+    });
+
+    // Which pixels each frame darkens more than the other. A segment's parts reach a little past its own
+    // pixels, so that a picture drawn smaller (each screen pixel blending neighbouring picture pixels) has
+    // no rim of the segment left around them; they never take in a pixel that the other frame darkens.
+    const int width = here.width(), height = here.height();
+    std::vector<uint8_t> mine(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    std::vector<uint8_t> theirs(mine.size(), 0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int difference = here.alphaAt(x, y) - there.alphaAt(x, y);
+            mine[static_cast<size_t>(y) * width + x] = difference > 0;
+            theirs[static_cast<size_t>(y) * width + x] = difference < 0;
+        }
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::vector<uint8_t> before = mine;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                uint8_t near = 0;
+                for (int d = -kReach; d <= kReach && !near; ++d) {
+                    const int nx = pass == 0 ? x + d : x, ny = pass == 0 ? y : y + d;
+                    near = nx >= 0 && ny >= 0 && nx < width && ny < height &&
+                           before[static_cast<size_t>(ny) * width + nx];
+                }
+                mine[static_cast<size_t>(y) * width + x] = near;
+            }
+        }
+    }
+
+    // The parts: the runs of each row of the box that hold such pixels and none the other frame darkens
+    // (a neighbour's dash may run past the box's corner), the runs of rows that match joined into one
+    // rectangle.
+    std::vector<Segment> segments;
+    for (const lcd::PixelBox& box : boxes) {
+        Segment segment{box, {}};
+        std::vector<lcd::PixelBox> open; // parts that may still grow downwards
+        for (int y = box.y; y < box.y + box.height; ++y) {
+            std::vector<lcd::PixelBox> row;
+            for (int x = box.x; x < box.x + box.width;) {
+                bool holds = false;
+                const int start = x;
+                for (; x < box.x + box.width && !theirs[static_cast<size_t>(y) * width + x]; ++x) {
+                    holds |= mine[static_cast<size_t>(y) * width + x] != 0;
+                }
+                if (holds) {
+                    row.push_back({start, y, x - start, 1});
+                }
+                if (x == start) {
+                    ++x;
+                }
+            }
+            std::vector<lcd::PixelBox> stillOpen;
+            for (lcd::PixelBox& run : row) {
+                auto above = std::find_if(open.begin(), open.end(), [&](const lcd::PixelBox& part) {
+                    return part.x == run.x && part.width == run.width;
+                });
+                if (above != open.end()) {
+                    run = {above->x, above->y, above->width, above->height + 1};
+                    open.erase(above);
+                }
+                stillOpen.push_back(run);
+            }
+            segment.parts.insert(segment.parts.end(), open.begin(), open.end());
+            open = std::move(stillOpen);
+        }
+        segment.parts.insert(segment.parts.end(), open.begin(), open.end());
+        if (!segment.parts.empty()) {
+            std::sort(segment.parts.begin(), segment.parts.end(),
+                      [](const lcd::PixelBox& a, const lcd::PixelBox& b) {
+                          return a.y != b.y ? a.y < b.y : a.x < b.x;
+                      });
+            segments.push_back(std::move(segment));
+        }
+    }
+    return segments;
+}
+
+std::string RoadsideArt::segmentIndex(int width, int height, const std::vector<Segment>& segments) {
+    auto array = [](const lcd::PixelBox& box) {
+        return "[" + std::to_string(box.x) + ", " + std::to_string(box.y) + ", " + std::to_string(box.width) +
+               ", " + std::to_string(box.height) + "]";
+    };
+    std::string text = "{\"width\": " + std::to_string(width) + ", \"height\": " + std::to_string(height) +
+                       ", \"segments\": [";
+    for (size_t i = 0; i < segments.size(); ++i) {
+        text +=
+            std::string(i == 0 ? "\n" : ",\n") + "  {\"box\": " + array(segments[i].box) + ", \"parts\": [";
+        for (size_t j = 0; j < segments[i].parts.size(); ++j) {
+            text += (j == 0 ? "" : ", ") + array(segments[i].parts[j]);
+        }
+        text += "]}";
+    }
+    return text + "\n]}\n";
 }
 
 void RoadsideArt::addLinePictures(Artwork& art) {
     for (int style = 0; style < kStyleCount; ++style) {
+        std::vector<lcd::PixelBox> lit[2];
+        Canvas pictures[2] = {linePicture(style, 0, &lit[0]), linePicture(style, 1, &lit[1])};
         for (int frame = 0; frame < 2; ++frame) {
             char name[64];
             std::snprintf(name, sizeof name, "BigImage/Background/line_%d_%d.png", style, frame);
-            art.tree.writePng(name, linePicture(style, frame));
+            art.tree.writePng(name, pictures[frame]);
+        }
+        for (int frame = 0; frame < 2; ++frame) {
+            char name[64];
+            std::snprintf(name, sizeof name, "BigImage/Background/line_%d_%d.json", style, frame);
+            art.tree.writeText(name, segmentIndex(layout::kLineWidth, layout::kLineHeight,
+                                                  switchableSegments(pictures[frame], pictures[1 - frame],
+                                                                     lit[frame], lit[1 - frame])));
         }
     }
 }

@@ -129,10 +129,24 @@ void Renderer::drawList(const DrawList& list, const Letterbox& letterbox) {
         const Letterbox::PixelRect target = letterbox.toPixels(command.target);
         if (target.w <= 0 || target.h <= 0 || !intersects(target, viewport))
             continue;
+        const bool clipped = command.clip.size.width > 0 && command.clip.size.height > 0;
+        if (clipped) {
+            const Letterbox::PixelRect own = letterbox.toPixels(command.clip);
+            const int x0 = std::max(own.x, viewport.x), y0 = std::max(own.y, viewport.y);
+            const int x1 = std::min(own.x + own.w, viewport.x + viewport.w);
+            const int y1 = std::min(own.y + own.h, viewport.y + viewport.h);
+            const Letterbox::PixelRect area{x0, y0, x1 - x0, y1 - y0};
+            if (area.w <= 0 || area.h <= 0 || !intersects(target, area))
+                continue;
+            const SDL_Rect rect{area.x, area.y, area.w, area.h};
+            SDL_RenderSetClipRect(_renderer, &rect);
+        }
         if (command.texture)
             drawTextured(command, target);
         else
             drawSolid(command, target);
+        if (clipped)
+            SDL_RenderSetClipRect(_renderer, &clip);
     }
     SDL_RenderSetClipRect(_renderer, nullptr);
     _drawnLastFrame.swap(_drawnThisFrame);

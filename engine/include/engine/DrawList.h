@@ -20,11 +20,14 @@ struct DrawCommand {
     BlendMode blend = BlendMode::Normal;
     bool flipX = false;
     bool rotated = false; // the source region is stored turned 90° clockwise; draw it turned back
+    // Design units like `target`: only the pixels inside it are drawn, exactly as the whole quad would
+    // draw them there. Empty: the whole quad.
+    Rect clip;
 
     bool operator==(const DrawCommand& o) const {
         return texture == o.texture && textureVersion == o.textureVersion && source == o.source &&
                target == o.target && color == o.color && blend == o.blend && flipX == o.flipX &&
-               rotated == o.rotated;
+               rotated == o.rotated && clip == o.clip;
     }
     bool operator!=(const DrawCommand& o) const { return !(*this == o); }
 };

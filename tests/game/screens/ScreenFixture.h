@@ -2,7 +2,6 @@
 
 #include "GameHarness.h"
 #include "TestPaths.h"
-#include "run/SideLinePictures.h"
 
 #include "run/UI_SideLine.h"
 #include "scene/GameScene.h"
@@ -68,7 +67,13 @@ protected:
     // The frame 0 or 1 of roadside style 1 that a line shows, or -1.
     static int lineFrame(const engine::Node* line) {
         const auto* sprite = dynamic_cast<const engine::Sprite*>(line);
-        return sprite ? shownSideLineFrame(sprite, 1) : -1;
+        for (int frame = 0; frame < 2; ++frame) {
+            engine::Texture2D* picture =
+                engine::TextureCache::getInstance()->getTextureForKey(UI_SideLine::framePath(1, frame));
+            if (sprite && picture && sprite->getTexture() == picture)
+                return frame;
+        }
+        return -1;
     }
     // The roadside lines of a screen's road layer: the left one, then its mirrored twin.
     static std::vector<engine::Node*> roadsideLines(const engine::Node* screen) {
