@@ -180,8 +180,10 @@ void Renderer::drawTextured(const DrawCommand& command, const Letterbox::PixelRe
         const CopyKey key{
             &texture, texture.getVersion(), source.x,       source.y, source.w, source.h, target.w,
             target.h, command.flipX,        command.rotated};
-        // Turned pictures are always copied: the software renderer cannot turn them exactly.
-        if (turned || _copies.count(key) || _drawnLastFrame.count(key)) {
+        // Turned pictures are always copied: the software renderer cannot turn them exactly. So are
+        // clipped ones: its clipped stretch samples other pixels than the whole stretch does there.
+        const bool clipped = command.clip.size.width > 0 && command.clip.size.height > 0;
+        if (turned || clipped || _copies.count(key) || _drawnLastFrame.count(key)) {
             drawn = scaledCopyFor(key, texture);
             ready = drawn != nullptr;
         } else {

@@ -8,10 +8,14 @@
 
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace rovix::test {
 namespace {
@@ -211,6 +215,64 @@ TEST_F(ResourceTreeTest, RoadsideLinesHaveEightStylesWhoseTwoFramesDiffer) {
         for (size_t other = 0; other < firstFrames.size(); ++other)
             EXPECT_GT(differingShare(a.get(), firstFrames[other].get()), 0.002) << "same as style " << other;
         firstFrames.push_back(std::move(a));
+    }
+}
+
+// A still screen switches a segment off by showing the other frame's pixels of its parts. Doing that for
+// every segment of a frame must leave exactly the pixels neither frame lights: the parts miss no pixel of
+// their segments (rim and shadow included) and take in none that only the other frame darkens.
+TEST_F(ResourceTreeTest, EachLineFramesSegmentIndexSwitchesOffExactlyWhatOnlyThatFrameLights) {
+    for (int style = 0; style <= 7; ++style) {
+        SurfacePtr frames[2] = {file(fmt("BigImage/Background/line_%d_0.png", style)),
+                                file(fmt("BigImage/Background/line_%d_1.png", style))};
+        ASSERT_TRUE(frames[0] && frames[1]);
+        for (int frame = 0; frame < 2; ++frame) {
+            const std::string name = fmt("BigImage/Background/line_%d_%d.json", style, frame);
+            SCOPED_TRACE(name);
+            std::ifstream in(*_root + "/" + name);
+            std::stringstream text;
+            text << in.rdbuf();
+            const nlohmann::json index = nlohmann::json::parse(text.str(), nullptr, false);
+            ASSERT_TRUE(index.is_object() && index["segments"].is_array());
+            const SDL_Surface* here = frames[frame].get();
+            const SDL_Surface* there = frames[1 - frame].get();
+            EXPECT_EQ(index.value("width", 0), here->w);
+            EXPECT_EQ(index.value("height", 0), here->h);
+            EXPECT_GE(index["segments"].size(), 8u);
+
+            std::vector<int> switched(static_cast<size_t>(here->w) * here->h);
+            for (int y = 0; y < here->h; ++y)
+                for (int x = 0; x < here->w; ++x)
+                    switched[static_cast<size_t>(y) * here->w + x] = alphaAt(here, x, y);
+            std::vector<std::array<int, 4>> boxes;
+            for (const nlohmann::json& segment : index["segments"]) {
+                const auto box = segment["box"].get<std::array<int, 4>>();
+                for (const auto& other : boxes)
+                    EXPECT_FALSE(box[0] < other[0] + other[2] && other[0] < box[0] + box[2] &&
+                                 box[1] < other[1] + other[3] && other[1] < box[1] + box[3])
+                        << "segments share pixels: one would go off by halves";
+                boxes.push_back(box);
+                for (const nlohmann::json& entry : segment["parts"]) {
+                    const auto part = entry.get<std::array<int, 4>>();
+                    ASSERT_TRUE(part[0] >= box[0] && part[1] >= box[1] &&
+                                part[0] + part[2] <= box[0] + box[2] && part[1] + part[3] <= box[1] + box[3])
+                        << "a part outside its segment's box";
+                    for (int y = part[1]; y < part[1] + part[3]; ++y)
+                        for (int x = part[0]; x < part[0] + part[2]; ++x)
+                            switched[static_cast<size_t>(y) * here->w + x] = alphaAt(there, x, y);
+                }
+            }
+            int wrong = 0, firstX = -1, firstY = -1;
+            for (int y = 0; y < here->h; ++y)
+                for (int x = 0; x < here->w; ++x)
+                    if (switched[static_cast<size_t>(y) * here->w + x] !=
+                            std::min(alphaAt(here, x, y), alphaAt(there, x, y)) &&
+                        wrong++ == 0) {
+                        firstX = x;
+                        firstY = y;
+                    }
+            EXPECT_EQ(wrong, 0) << "first at (" << firstX << ", " << firstY << ")";
+        }
     }
 }
 

@@ -210,6 +210,33 @@ TEST_F(RendererTest, SourcesOutsideTheTextureAreClipped) {
     EXPECT_EQ(at(9, 31), kBlack);
 }
 
+// Under the software renderer's ready copies (as the offscreen view draws), also in the first frame.
+TEST_F(RendererTest, AClippedQuadDrawsInsideItsClipWhatTheWholeQuadDrawsThereAndNothingElse) {
+    Texture2D* texture = rampTexture();
+    const DrawCommand whole = picture(texture, Rect(0, 0, 4, 2), Rect(0, 0, 16, 8));
+    ASSERT_TRUE(_renderer->render({solid(Rect(0, 0, 64, 32), kBlack), whole}, fit(64, 32)));
+    rovix::test::SurfacePtr full(SDL_DuplicateSurface(_target.get()));
+
+    DrawCommand clipped = whole;
+    clipped.clip = Rect(5, 2, 6, 4); // design units: pixel columns 5..10, rows 26..29
+    // A clip off the quad draws nothing of it, and the next command is not clipped.
+    DrawCommand elsewhere = whole;
+    elsewhere.clip = Rect(40, 0, 8, 8);
+    _renderer->setScaledCopiesEnabled(false);
+    _renderer->setScaledCopiesEnabled(true); // no copies left from the whole quad's frame
+    ASSERT_TRUE(_renderer->render(
+        {solid(Rect(0, 0, 64, 32), kBlack), clipped, elsewhere, solid(Rect(60, 0, 4, 4), kRed)},
+        fit(64, 32)));
+    int wrong = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const bool inside = x >= 5 && x < 11 && y >= 26 && y < 30;
+            const Color4B expected = x >= 60 && y >= 28 ? kRed : inside ? pixelAt(full.get(), x, y) : kBlack;
+            wrong += at(x, y) == expected ? 0 : 1;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(RendererTest, LetterboxBarsStayBlack) {
     // A 2:1 design on a 64x64 output: the viewport is rows 16..47.
     const Letterbox box = Letterbox::keepAspect(Size(200, 100), Size(64, 64));

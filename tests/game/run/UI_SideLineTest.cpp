@@ -6,6 +6,7 @@
 
 #include "app/GameApp.h"
 #include "run/Config.h"
+#include "run/UI_SideLineClearance.h"
 
 #include "engine/Animation.h"
 #include "engine/FileUtils.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <utility>
 
@@ -129,6 +131,70 @@ TEST_F(UI_SideLineTest, OtherDialScreensShowStyleOneAtTheSpeedTheRunConfiguratio
     EXPECT_EQ(shownFrame(afterRun.left, 1), 1);
     stepSeconds(0.9f);
     EXPECT_EQ(shownFrame(fresh.left, 1), 1);
+}
+
+TEST(UI_SideLineClearanceIndex, ReadsTheSegmentsPartsAndRefusesAnIndexThatDoesNotFitThePicture) {
+    std::vector<UI_SideLineClearance::Segment> segments;
+    std::string error;
+    ASSERT_TRUE(UI_SideLineClearance::parseIndex(
+        R"({"width": 300, "height": 700, "segments": [{"box": [0, 0, 20, 30], "parts": [[1, 2, 10, 20],
+            [0, 22, 300, 678]]}, {"box": [5, 5, 5, 5], "parts": []}]})",
+        300, 700, segments, error))
+        << error;
+    ASSERT_EQ(segments.size(), 2u);
+    ASSERT_EQ(segments[0].parts.size(), 2u);
+    EXPECT_EQ(segments[0].parts[0], engine::Rect(1, 2, 10, 20));
+    EXPECT_EQ(segments[0].parts[1], engine::Rect(0, 22, 300, 678));
+
+    const struct {
+        const char* name;
+        const char* text;
+    } broken[] = {
+        {"no JSON", "{\"width\": 300,"},
+        {"no segments", R"({"width": 300, "height": 700})"},
+        {"another picture's size", R"({"width": 301, "height": 700, "segments": []})"},
+        {"a segment without parts", R"({"width": 300, "height": 700, "segments": [{"box": [0, 0, 1, 1]}]})"},
+        {"a part past the right edge",
+         R"({"width": 300, "height": 700, "segments": [{"parts": [[290, 0, 11, 1]]}]})"},
+        {"a part above the top",
+         R"({"width": 300, "height": 700, "segments": [{"parts": [[0, -1, 1, 1]]}]})"},
+        {"an empty part", R"({"width": 300, "height": 700, "segments": [{"parts": [[0, 0, 0, 1]]}]})"},
+        {"three numbers", R"({"width": 300, "height": 700, "segments": [{"parts": [[0, 0, 1]]}]})"},
+        {"a fraction", R"({"width": 300, "height": 700, "segments": [{"parts": [[0.5, 0, 1, 1]]}]})"},
+        {"a huge size",
+         R"({"width": 300, "height": 700, "segments": [{"parts": [[10, 0, 2147483647, 1]]}]})"},
+    };
+    for (const auto& c : broken) {
+        SCOPED_TRACE(c.name);
+        std::vector<UI_SideLineClearance::Segment> kept = segments;
+        error.clear();
+        EXPECT_FALSE(UI_SideLineClearance::parseIndex(c.text, 300, 700, kept, error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(kept.size(), 2u) << "a refused index leaves what was read before";
+    }
+}
+
+// Without a usable segment index a still screen shows its lines as drawn.
+TEST_F(UI_SideLineTest, AMissingOrBrokenSegmentIndexLeavesTheLinesAsDrawn) {
+    auto clearances = [this] {
+        int count = 0;
+        for (const Node* child : road->getChildren())
+            count += dynamic_cast<const UI_SideLineClearance*>(child) != nullptr;
+        return count;
+    };
+    UI_SideLine::addFixedStyleTo(road, kScreenHeight);
+    EXPECT_EQ(clearances(), 0) << "no index";
+    std::ofstream(resources.path(UI_SideLine::segmentIndexPath(1, 0)))
+        << R"({"width": 300, "height": 700, "segments": []})";
+    std::ofstream(resources.path(UI_SideLine::segmentIndexPath(1, 1))) << "{\"width\": 300";
+    UI_SideLine::addFixedStyleTo(road, kScreenHeight);
+    EXPECT_EQ(clearances(), 0) << "a broken index";
+    std::ofstream(resources.path(UI_SideLine::segmentIndexPath(1, 1)))
+        << R"({"width": 300, "height": 700, "segments": []})";
+    const UI_SideLine::Pair lines = UI_SideLine::addFixedStyleTo(road, kScreenHeight);
+    EXPECT_EQ(clearances(), 1);
+    stepFrames(1);
+    EXPECT_EQ(shownFrame(lines.left, 1), 0);
 }
 
 } // namespace
