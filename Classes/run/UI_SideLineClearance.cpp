@@ -1,12 +1,11 @@
 #include "run/UI_SideLineClearance.h"
 
-#include "screens/UI_InterfaceStrip.h"
-
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
+#include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 
 #include <nlohmann/json.hpp>
@@ -20,21 +19,21 @@ namespace {
 
 // Around what the screen prints, the pixels a lit segment may not darken either.
 constexpr float kMargin = 1;
+constexpr const char* kStripFrame = "interface.png";
 
 // The smallest rectangle holding both corners, whichever way a transform turned them.
 Rect spanning(const Vec2& a, const Vec2& b) {
     return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(a.x - b.x), std::abs(a.y - b.y));
 }
 
-// Where a node prints, in design space: the box of a picture or of a label. The instrument strip's frame
-// lies below the road, and only what it holds counts.
-Rect printedBox(const Node* node) {
-    if (node->getName() == UI_InterfaceStrip::kNodeName)
-        return Rect();
+// Where a node prints, in design space: the box of a picture or of a label. The instrument strips' frame
+// ("interface.png", under the still screens' menus and the title's pad) lies below the road, and only what
+// it holds counts.
+Rect printedBox(const Node* node, const SpriteFrame* stripFrame) {
     Rect local;
     if (const auto* sprite = dynamic_cast<const Sprite*>(node)) {
         const SpriteFrame* frame = sprite->getSpriteFrame();
-        if (!frame || !frame->getTexture())
+        if (!frame || !frame->getTexture() || frame == stripFrame)
             return Rect();
         local = Rect(0, 0, sprite->getContentSize().width, sprite->getContentSize().height);
     } else if (dynamic_cast<const Label*>(node)) {
@@ -46,12 +45,12 @@ Rect printedBox(const Node* node) {
     return spanning(toWorld.apply(local.origin), toWorld.apply({local.getMaxX(), local.getMaxY()}));
 }
 
-void collectPrinted(const Node* node, std::vector<Rect>& boxes) {
-    const Rect box = printedBox(node);
+void collectPrinted(const Node* node, const SpriteFrame* stripFrame, std::vector<Rect>& boxes) {
+    const Rect box = printedBox(node, stripFrame);
     if (box.size.width > 0)
         boxes.push_back(box);
     for (const Node* child : node->getChildren())
-        collectPrinted(child, boxes);
+        collectPrinted(child, stripFrame, boxes);
 }
 
 bool overlap(const Rect& a, const Rect& b) {
@@ -60,7 +59,7 @@ bool overlap(const Rect& a, const Rect& b) {
 }
 
 bool crosses(const UI_SideLineClearance::Segment& segment, const std::vector<Rect>& printed) {
-    for (const Rect& part : segment.parts)
+    for (const Rect& part : segment.ink)
         for (const Rect& box : printed)
             if (overlap(part, Rect(box.getMinX() - kMargin, box.getMinY() - kMargin,
                                    box.size.width + 2 * kMargin, box.size.height + 2 * kMargin)))
@@ -110,18 +109,20 @@ bool UI_SideLineClearance::parseIndex(const std::string& text, int width, int he
     };
     std::vector<Segment> read;
     for (const nlohmann::json& entry : document["segments"]) {
-        if (!entry.is_object() || !entry.contains("parts") || !entry["parts"].is_array()) {
-            error = "a segment without parts";
-            return false;
-        }
         Segment segment;
-        for (const nlohmann::json& part : entry["parts"]) {
-            Rect rect;
-            if (!rectOf(part, rect)) {
-                error = "a part that is no rectangle inside the picture";
+        for (auto [key, into] : {std::pair{"parts", &segment.parts}, std::pair{"ink", &segment.ink}}) {
+            if (!entry.is_object() || !entry.contains(key) || !entry[key].is_array()) {
+                error = std::string("a segment without ") + key;
                 return false;
             }
-            segment.parts.push_back(rect);
+            for (const nlohmann::json& part : entry[key]) {
+                Rect rect;
+                if (!rectOf(part, rect)) {
+                    error = std::string("a rectangle of ") + key + " that is none inside the picture";
+                    return false;
+                }
+                into->push_back(rect);
+            }
         }
         read.push_back(std::move(segment));
     }
@@ -168,15 +169,16 @@ std::vector<Rect> UI_SideLineClearance::printedOver(const Sprite* line) const {
     const Node* screen = road ? road->getParent() : nullptr;
     if (!screen)
         return {};
+    const SpriteFrame* strip = SpriteFrameCache::getInstance()->getSpriteFrameByName(kStripFrame);
     for (const Node* child : road->getChildren())
         if (child != this && child != _lines[0] && child != _lines[1])
-            collectPrinted(child, world);
+            collectPrinted(child, strip, world);
     bool aboveRoad = false;
     for (const Node* child : screen->sortedChildren()) {
         if (child == road)
             aboveRoad = true;
         else if (aboveRoad)
-            collectPrinted(child, world);
+            collectPrinted(child, strip, world);
     }
 
     const Transform toLine = line->getWorldToNodeTransform();

@@ -31,9 +31,11 @@ public:
     // with a log line, when a picture or its segment index is missing or does not fit the picture.
     static UI_SideLineClearance* keepClear(const UI_SideLine::Pair& lines, int style);
 
-    // A segment of one frame: its parts, in picture pixels (origin top left).
+    // A segment of one frame, in picture pixels (origin top left): the rectangles that switch it off and
+    // those that hold the pixels it darkens.
     struct Segment {
         std::vector<engine::Rect> parts;
+        std::vector<engine::Rect> ink;
     };
     // Reads a segment index; false, with `error` set, when it is malformed or does not fit a picture of
     // `width` x `height` pixels.

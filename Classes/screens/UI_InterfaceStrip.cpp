@@ -12,7 +12,7 @@ using namespace engine;
 Sprite* UI_InterfaceStrip::addTo(Node* screen) {
     const float s = g_fExScale;
     Sprite* strip = Sprite::createWithSpriteFrameName("interface.png");
-    strip->setName(kNodeName);
+    strip->setName("interfaceStrip");
     strip->setAnchorPoint({0, 0});
     strip->setPosition((screen->getContentSize().width - strip->getContentSize().width) / 2, 4 * s);
     screen->addChild(strip);

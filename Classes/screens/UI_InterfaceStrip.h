@@ -14,6 +14,4 @@ public:
     static engine::Sprite* addMenuStripTo(engine::Node* screen);
 
     static constexpr int kBuildNumber = 1038;
-    // The strip's own node name.
-    static constexpr const char* kNodeName = "interfaceStrip";
 };

@@ -17,6 +17,8 @@ using lcd::PathFn;
 
 // How far past a segment's own pixels its parts reach, in pixels.
 constexpr int kReach = 2;
+// Rows per rectangle of a segment's ink.
+constexpr int kInkBand = 4;
 
 constexpr int kSlots = 6;
 // Last picture row the road may use: the top of the pad strip's printed frame.
@@ -393,6 +395,7 @@ RoadsideArt::switchableSegments(const Canvas& here, const Canvas& there,
             theirs[static_cast<size_t>(y) * width + x] = difference < 0;
         }
     }
+    const std::vector<uint8_t> own = mine; // before it reaches further
     for (int pass = 0; pass < 2; ++pass) {
         const std::vector<uint8_t> before = mine;
         for (int y = 0; y < height; ++y) {
@@ -413,7 +416,7 @@ RoadsideArt::switchableSegments(const Canvas& here, const Canvas& there,
     // rectangle.
     std::vector<Segment> segments;
     for (const lcd::PixelBox& box : boxes) {
-        Segment segment{box, {}};
+        Segment segment{box, {}, {}};
         std::vector<lcd::PixelBox> open; // parts that may still grow downwards
         for (int y = box.y; y < box.y + box.height; ++y) {
             std::vector<lcd::PixelBox> row;
@@ -445,6 +448,23 @@ RoadsideArt::switchableSegments(const Canvas& here, const Canvas& there,
             open = std::move(stillOpen);
         }
         segment.parts.insert(segment.parts.end(), open.begin(), open.end());
+        // Where the segment's own pixels lie, band by band: what decides whether it crosses a text.
+        for (int y0 = box.y; y0 < box.y + box.height; y0 += kInkBand) {
+            int minX = box.x + box.width, maxX = -1, minY = y0 + kInkBand, maxY = -1;
+            for (int y = y0; y < std::min(y0 + kInkBand, box.y + box.height); ++y) {
+                for (int x = box.x; x < box.x + box.width; ++x) {
+                    if (own[static_cast<size_t>(y) * width + x]) {
+                        minX = std::min(minX, x);
+                        maxX = std::max(maxX, x);
+                        minY = std::min(minY, y);
+                        maxY = std::max(maxY, y);
+                    }
+                }
+            }
+            if (maxX >= 0) {
+                segment.ink.push_back({minX, minY, maxX - minX + 1, maxY - minY + 1});
+            }
+        }
         if (!segment.parts.empty()) {
             std::sort(segment.parts.begin(), segment.parts.end(),
                       [](const lcd::PixelBox& a, const lcd::PixelBox& b) {
@@ -468,6 +488,10 @@ std::string RoadsideArt::segmentIndex(int width, int height, const std::vector<S
             std::string(i == 0 ? "\n" : ",\n") + "  {\"box\": " + array(segments[i].box) + ", \"parts\": [";
         for (size_t j = 0; j < segments[i].parts.size(); ++j) {
             text += (j == 0 ? "" : ", ") + array(segments[i].parts[j]);
+        }
+        text += "],\n   \"ink\": [";
+        for (size_t j = 0; j < segments[i].ink.size(); ++j) {
+            text += (j == 0 ? "" : ", ") + array(segments[i].ink[j]);
         }
         text += "]}";
     }

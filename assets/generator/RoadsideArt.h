@@ -15,10 +15,12 @@ namespace assetgen {
 //
 // Beside each picture "line_S_F.png" lies "line_S_F.json", the index of the segments that frame F lights
 // and the other frame leaves unlit, in the picture's pixels (origin top left):
-//   {"width": w, "height": h, "segments": [{"box": [x, y, w, h], "parts": [[x, y, w, h], ...]}, ...]}
+//   {"width": w, "height": h, "segments": [{"box": [x, y, w, h], "parts": [[x, y, w, h], ...],
+//                                           "ink": [[x, y, w, h], ...]}, ...]}
 // A segment's box holds it whole, with its rim and its shadow; segments whose boxes overlap are one. Its
 // parts cover every pixel the segment darkens and none that only the other frame darkens, so drawing the
 // other frame's pixels of the parts over the picture switches the segment off and changes nothing else.
+// Its ink is the pixels it darkens, as rectangles of a few rows each: where it would cross a text.
 class RoadsideArt {
 public:
     static constexpr int kStyleCount = 8;
@@ -30,6 +32,7 @@ public:
     struct Segment {
         lcd::PixelBox box;
         std::vector<lcd::PixelBox> parts;
+        std::vector<lcd::PixelBox> ink;
     };
     // The segments of `here` that `there`, the other frame, leaves unlit, from the boxes of the lit
     // segments drawn on each (a segment lit in both frames has the same box in both).

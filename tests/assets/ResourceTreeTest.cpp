@@ -220,7 +220,8 @@ TEST_F(ResourceTreeTest, RoadsideLinesHaveEightStylesWhoseTwoFramesDiffer) {
 
 // A still screen switches a segment off by showing the other frame's pixels of its parts. Doing that for
 // every segment of a frame must leave exactly the pixels neither frame lights: the parts miss no pixel of
-// their segments (rim and shadow included) and take in none that only the other frame darkens.
+// their segments (rim and shadow included) and take in none that only the other frame darkens; and each
+// segment's ink holds the pixels it darkens.
 TEST_F(ResourceTreeTest, EachLineFramesSegmentIndexSwitchesOffExactlyWhatOnlyThatFrameLights) {
     for (int style = 0; style <= 7; ++style) {
         SurfacePtr frames[2] = {file(fmt("BigImage/Background/line_%d_0.png", style)),
@@ -245,7 +246,14 @@ TEST_F(ResourceTreeTest, EachLineFramesSegmentIndexSwitchesOffExactlyWhatOnlyTha
                 for (int x = 0; x < here->w; ++x)
                     switched[static_cast<size_t>(y) * here->w + x] = alphaAt(here, x, y);
             std::vector<std::array<int, 4>> boxes;
+            std::vector<bool> inked(switched.size(), false);
             for (const nlohmann::json& segment : index["segments"]) {
+                for (const nlohmann::json& entry : segment["ink"]) {
+                    const auto ink = entry.get<std::array<int, 4>>();
+                    for (int y = ink[1]; y < ink[1] + ink[3]; ++y)
+                        for (int x = ink[0]; x < ink[0] + ink[2]; ++x)
+                            inked[static_cast<size_t>(y) * here->w + x] = true;
+                }
                 const auto box = segment["box"].get<std::array<int, 4>>();
                 for (const auto& other : boxes)
                     EXPECT_FALSE(box[0] < other[0] + other[2] && other[0] < box[0] + box[2] &&
@@ -262,6 +270,12 @@ TEST_F(ResourceTreeTest, EachLineFramesSegmentIndexSwitchesOffExactlyWhatOnlyTha
                             switched[static_cast<size_t>(y) * here->w + x] = alphaAt(there, x, y);
                 }
             }
+            int uninked = 0;
+            for (int y = 0; y < here->h; ++y)
+                for (int x = 0; x < here->w; ++x)
+                    uninked += alphaAt(here, x, y) > alphaAt(there, x, y) &&
+                               !inked[static_cast<size_t>(y) * here->w + x];
+            EXPECT_EQ(uninked, 0) << "pixels of a segment outside its ink";
             int wrong = 0, firstX = -1, firstY = -1;
             for (int y = 0; y < here->h; ++y)
                 for (int x = 0; x < here->w; ++x)

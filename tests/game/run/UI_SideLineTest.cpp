@@ -138,13 +138,15 @@ TEST(UI_SideLineClearanceIndex, ReadsTheSegmentsPartsAndRefusesAnIndexThatDoesNo
     std::string error;
     ASSERT_TRUE(UI_SideLineClearance::parseIndex(
         R"({"width": 300, "height": 700, "segments": [{"box": [0, 0, 20, 30], "parts": [[1, 2, 10, 20],
-            [0, 22, 300, 678]]}, {"box": [5, 5, 5, 5], "parts": []}]})",
+            [0, 22, 300, 678]], "ink": [[2, 3, 8, 4]]}, {"box": [5, 5, 5, 5], "parts": [], "ink": []}]})",
         300, 700, segments, error))
         << error;
     ASSERT_EQ(segments.size(), 2u);
     ASSERT_EQ(segments[0].parts.size(), 2u);
     EXPECT_EQ(segments[0].parts[0], engine::Rect(1, 2, 10, 20));
     EXPECT_EQ(segments[0].parts[1], engine::Rect(0, 22, 300, 678));
+    ASSERT_EQ(segments[0].ink.size(), 1u);
+    EXPECT_EQ(segments[0].ink[0], engine::Rect(2, 3, 8, 4));
 
     const struct {
         const char* name;
@@ -153,7 +155,11 @@ TEST(UI_SideLineClearanceIndex, ReadsTheSegmentsPartsAndRefusesAnIndexThatDoesNo
         {"no JSON", "{\"width\": 300,"},
         {"no segments", R"({"width": 300, "height": 700})"},
         {"another picture's size", R"({"width": 301, "height": 700, "segments": []})"},
-        {"a segment without parts", R"({"width": 300, "height": 700, "segments": [{"box": [0, 0, 1, 1]}]})"},
+        {"a segment without parts",
+         R"({"width": 300, "height": 700, "segments": [{"box": [0, 0, 1, 1], "ink": []}]})"},
+        {"a segment without ink", R"({"width": 300, "height": 700, "segments": [{"parts": []}]})"},
+        {"ink past the bottom",
+         R"({"width": 300, "height": 700, "segments": [{"parts": [], "ink": [[0, 699, 1, 2]]}]})"},
         {"a part past the right edge",
          R"({"width": 300, "height": 700, "segments": [{"parts": [[290, 0, 11, 1]]}]})"},
         {"a part above the top",

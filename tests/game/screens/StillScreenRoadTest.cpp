@@ -3,6 +3,7 @@
 #include "app/GameApp.h"
 #include "run/Config.h"
 #include "run/ObjCar.h"
+#include "run/UI_SideLineClearance.h"
 #include "screens/Option.h"
 #include "screens/UI_InterfaceStrip.h"
 #include "screens/UI_OptionScreen.h"
@@ -30,6 +31,9 @@ constexpr int kFrameHeight = 1080;
 // of luminance). A lit segment takes some 160 levels off the glass; an unlit segment's ghost about 15 and a
 // lit segment's shadow about 30, and neither counts.
 constexpr int kDarkLevels = 40;
+// Frame pixels around a text's box within which a segment's rim and shadow (some 8 picture pixels past its
+// ink, 7 frame pixels at this size) count as crossing it.
+constexpr int kNear = 10;
 
 struct PixelBox {
     int x0, y0, x1, y1; // frame pixels, origin top left, inclusive
@@ -113,8 +117,8 @@ protected:
     }
 
     // For both frames of the road: the dark road pixels inside the box of any text of `screen`, each
-    // reported with the text's name. The road alone is drawn with the texts hidden and compared with the
-    // bare glass, drawn with the road's lines hidden too.
+    // reported with the text's name, and the segments switched off that cross no text. The road alone is
+    // drawn with the texts hidden and compared with the bare glass, drawn with the road's lines hidden too.
     std::vector<std::string> darkRoadUnderTexts(engine::Node* screen) {
         std::vector<std::string> found;
         for (int half = 0; half < 2; ++half) {
@@ -149,8 +153,85 @@ protected:
                                     std::to_string(box.y0) + ")-(" + std::to_string(box.x1) + ", " +
                                     std::to_string(box.y1) + "): " + std::to_string(dark) + " px");
             }
+            for (const std::string& stray : strayOffSegments(screen))
+                found.push_back(stray);
         }
         return found;
+    }
+    // The road segments switched off that cross no text: each patch of pixels that switching off changes
+    // (by more than kDarkLevels) is one segment or a few touching ones, and must reach into a text's box or
+    // come within kNear of it: a segment also goes off when only its rim or shadow would touch a text.
+    std::vector<std::string> strayOffSegments(engine::Node* screen) {
+        engine::Node* road = screen->getChildByName("roadLayer");
+        engine::Node* clearance = nullptr;
+        for (engine::Node* child : road ? road->getChildren() : std::vector<engine::Node*>())
+            if (dynamic_cast<UI_SideLineClearance*>(child))
+                clearance = child;
+        if (!clearance)
+            return {"no clearance"};
+        const std::vector<engine::Node*> texts = textsOf(screen);
+        std::vector<bool> wasVisible;
+        for (engine::Node* text : texts) {
+            wasVisible.push_back(text->isVisible());
+            text->setVisible(false);
+        }
+        const std::vector<uint8_t> switched = drawn();
+        clearance->setVisible(false);
+        const std::vector<uint8_t> asDrawn = drawn();
+        clearance->setVisible(true);
+        for (size_t i = 0; i < texts.size(); ++i)
+            texts[i]->setVisible(wasVisible[i]);
+
+        std::vector<uint8_t> changed(static_cast<size_t>(kFrameWidth) * kFrameHeight, 0);
+        for (int y = 0; y < kFrameHeight; ++y)
+            for (int x = 0; x < kFrameWidth; ++x)
+                changed[static_cast<size_t>(y) * kFrameWidth + x] =
+                    std::abs(lumAt(switched, x, y) - lumAt(asDrawn, x, y)) > kDarkLevels;
+        // What the screen prints: its texts, and the title's logos and cars too.
+        std::vector<PixelBox> boxes;
+        for (const engine::Node* text : texts)
+            boxes.push_back(boxOf(text));
+        std::function<void(const engine::Node*)> addPictures = [&](const engine::Node* node) {
+            if (dynamic_cast<const engine::Sprite*>(node))
+                boxes.push_back(boxOf(node));
+            for (const engine::Node* child : node->getChildren())
+                addPictures(child);
+        };
+        for (const char* name : {"makerLogo", "gameLogo", "carPicture"})
+            if (const engine::Node* node = screen->getChildByName(name))
+                addPictures(node);
+        std::vector<std::string> stray;
+        std::vector<size_t> stack;
+        for (size_t start = 0; start < changed.size(); ++start) {
+            if (!changed[start])
+                continue;
+            bool underText = false;
+            changed[start] = 0;
+            stack.push_back(start);
+            while (!stack.empty()) {
+                const size_t at = stack.back();
+                stack.pop_back();
+                const int x = static_cast<int>(at % kFrameWidth), y = static_cast<int>(at / kFrameWidth);
+                for (const PixelBox& box : boxes)
+                    underText |= x >= box.x0 - kNear && x <= box.x1 + kNear && y >= box.y0 - kNear &&
+                                 y <= box.y1 + kNear;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx < 0 || ny < 0 || nx >= kFrameWidth || ny >= kFrameHeight)
+                            continue;
+                        const size_t next = static_cast<size_t>(ny) * kFrameWidth + nx;
+                        if (changed[next]) {
+                            changed[next] = 0;
+                            stack.push_back(next);
+                        }
+                    }
+            }
+            if (!underText)
+                stray.push_back("a segment switched off at (" + std::to_string(start % kFrameWidth) + ", " +
+                                std::to_string(start / kFrameWidth) + ")");
+        }
+        return stray;
     }
     void expectRoadClearOfTexts(engine::Node* screen, const char* what) {
         ASSERT_NE(screen, nullptr) << what;
