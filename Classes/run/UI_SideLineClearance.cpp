@@ -17,8 +17,9 @@ using namespace engine;
 
 namespace {
 
-// Around what the screen prints, the pixels a lit segment may not darken either.
+// Around what the screen prints, the picture pixels a lit segment may not darken either.
 constexpr float kMargin = 1;
+// The instrument strips' frame picture.
 constexpr const char* kStripFrame = "interface.png";
 
 // The smallest rectangle holding both corners, whichever way a transform turned them.
@@ -228,12 +229,7 @@ void UI_SideLineClearance::visit(DrawList& list, const Transform& parentTransfor
         return;
     // What lies under the lines: the screen's children drawn before the road layer (the glass).
     DrawList under;
-    const Transform screenTransform = screen->getNodeToWorldTransform();
-    for (const Node* child : screen->sortedChildren()) {
-        if (child == road)
-            break;
-        child->visit(under, screenTransform, parentOpacity);
-    }
+    bool underTaken = false;
     for (const Sprite* line : _lines) {
         if (!line->isVisible())
             continue;
@@ -246,6 +242,15 @@ void UI_SideLineClearance::visit(DrawList& list, const Transform& parentTransfor
         DrawCommand unlit;
         if (!line->makeDrawCommand(lineTransform, opacity, unlit))
             continue;
+        if (!underTaken) {
+            const Transform screenTransform = screen->getNodeToWorldTransform();
+            for (const Node* child : screen->sortedChildren()) {
+                if (child == road)
+                    break;
+                child->visit(under, screenTransform, parentOpacity);
+            }
+            underTaken = true;
+        }
         unlit.texture = _pictures[1 - frame].get();
         unlit.textureVersion = _pictures[1 - frame]->getVersion();
         for (const Rect& part : parts) {
