@@ -7,7 +7,7 @@
 namespace rovix::test {
 
 LoopbackListener::LoopbackListener(int backlog) {
-    _socket = socket(AF_INET, SOCK_STREAM, 0);
+    _socket = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);

@@ -12,6 +12,8 @@ public:
     LoopbackListener& operator=(const LoopbackListener&) = delete;
 
     int port() const { return _port; }
+    // The listening socket, for a listener that does accept (it stays owned here).
+    int socket() const { return _socket; }
 
 private:
     int _socket = -1;
