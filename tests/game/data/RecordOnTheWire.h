@@ -112,6 +112,13 @@ public:
             harness.pressKey(engine::KeyCode::Back);
     }
 
+    // The player closes the save notice without saving again: the record then waits on the device for the
+    // next load.
+    void closeSaveNotice() {
+        if (saveNoticeUp())
+            harness.pressKey(engine::KeyCode::Back);
+    }
+
     // The requests through the proxy, one a line: message id, fault, how far each got.
     std::string wireLog() const {
         std::string log;

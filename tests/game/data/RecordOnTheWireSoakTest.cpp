@@ -93,7 +93,8 @@ TEST(RecordOnTheWireSoak, FiftyRunsThroughRandomFaultsKeepEveryLevelAndItem) {
             game.harness.server()->start();
         game.proxy.releaseHeld();
         ASSERT_TRUE(game.proxy.waitUntilIdle());
-        game.retrySave();
+        const bool retry = chance(0.5);
+        retry ? game.retrySave() : game.closeSaveNotice();
         ASSERT_TRUE(game.restart()) << game.wireLog();
 
         const nlohmann::json current = game.stored().front();

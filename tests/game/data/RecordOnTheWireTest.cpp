@@ -40,42 +40,49 @@ TEST(RecordOnTheWire, AfterEachFaultOfTheRunsSaveTheServerHoldsTheRecordTheGameS
         {"a partition of 30 s", {Fault::Pass}, Case::Partition, true},
         {"the server down and back", {Fault::Pass}, Case::ServerDown, false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        game.buy();
-        ASSERT_TRUE(game.harness.stepUntil(rovix::test::settled, 10));
-        ASSERT_TRUE(game.runToNextLevel());
-        const Progress shown{g_user->getLevel(game.mode), g_user->getItemCount(rovix::test::kBoughtSlot)};
-        game.proxy.inject(c.fault, "saveGameData");
-        if (c.also == Case::Partition)
-            game.proxy.partition(true);
-        if (c.also == Case::ServerDown)
-            game.harness.server()->stop();
-        ASSERT_TRUE(game.endRun());
-        if (c.pastTheTimeout) {
-            game.harness.stepWithoutWaiting(c.also == Case::Partition ? 30 * 60 : kPastTheTimeoutFrames);
-            EXPECT_TRUE(game.saveNoticeUp()) << "the game gave the save up with its notice";
-        }
-        ASSERT_TRUE(game.harness.stepUntil(rovix::test::settled, 30));
-        const bool saveFails =
-            c.also != Case::Nothing || (c.fault.kind != Fault::Pass && c.fault.kind != Fault::DelayAnswer);
-        EXPECT_EQ(game.saveNoticeUp(), saveFails) << game.wireLog();
-        game.proxy.partition(false);
-        if (c.also == Case::ServerDown)
-            game.harness.server()->start();
-        game.proxy.releaseHeld();
-        ASSERT_TRUE(game.proxy.waitUntilIdle());
-        game.retrySave();
-        EXPECT_TRUE(Progress::of(game.stored().front(), game.mode).atLeast(shown))
-            << "the server holds " << Progress::of(game.stored().front(), game.mode).text()
-            << ", the game showed " << shown.text();
+    // The player saves again from the notice, or closes it and leaves the record to the next load.
+    for (const bool retry : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) +
+                         (retry ? ", saved again from the notice" : ", the notice closed"));
+            game.buy();
+            ASSERT_TRUE(game.harness.stepUntil(rovix::test::settled, 10));
+            ASSERT_TRUE(game.runToNextLevel());
+            const Progress shown{g_user->getLevel(game.mode), g_user->getItemCount(rovix::test::kBoughtSlot)};
+            game.proxy.inject(c.fault, "saveGameData");
+            if (c.also == Case::Partition)
+                game.proxy.partition(true);
+            if (c.also == Case::ServerDown)
+                game.harness.server()->stop();
+            ASSERT_TRUE(game.endRun());
+            if (c.pastTheTimeout) {
+                game.harness.stepWithoutWaiting(c.also == Case::Partition ? 30 * 60 : kPastTheTimeoutFrames);
+                EXPECT_TRUE(game.saveNoticeUp()) << "the game gave the save up with its notice";
+            }
+            ASSERT_TRUE(game.harness.stepUntil(rovix::test::settled, 30));
+            const bool saveFails = c.also != Case::Nothing ||
+                                   (c.fault.kind != Fault::Pass && c.fault.kind != Fault::DelayAnswer);
+            EXPECT_EQ(game.saveNoticeUp(), saveFails) << game.wireLog();
+            game.proxy.partition(false);
+            if (c.also == Case::ServerDown)
+                game.harness.server()->start();
+            game.proxy.releaseHeld();
+            ASSERT_TRUE(game.proxy.waitUntilIdle());
+            if (retry) {
+                game.retrySave();
+                EXPECT_TRUE(Progress::of(game.stored().front(), game.mode).atLeast(shown))
+                    << "the server holds " << Progress::of(game.stored().front(), game.mode).text()
+                    << ", the game showed " << shown.text();
+            } else {
+                game.closeSaveNotice();
+            }
 
-        ASSERT_TRUE(game.restart());
-        EXPECT_EQ(g_user->getLevel(game.mode), shown.level) << "the record loads as the game showed it";
-        EXPECT_EQ(g_user->getItemCount(rovix::test::kBoughtSlot), shown.bought);
-        EXPECT_EQ(nlohmann::json::parse(g_user->makeGameDataDocument()), game.stored().front());
-        game.expectServerConsistent(c.what);
-    }
+            ASSERT_TRUE(game.restart());
+            EXPECT_EQ(g_user->getLevel(game.mode), shown.level) << "the record loads as the game showed it";
+            EXPECT_EQ(g_user->getItemCount(rovix::test::kBoughtSlot), shown.bought);
+            EXPECT_EQ(nlohmann::json::parse(g_user->makeGameDataDocument()), game.stored().front());
+            game.expectServerConsistent(c.what);
+        }
 }
 
 // A save that reaches the server late, after the game gave it up and stored a newer record, must not
