@@ -87,7 +87,7 @@ TEST(RecordOnTheWire, AfterEachFaultOfTheRunsSaveTheServerHoldsTheRecordTheGameS
 
 // A save that reaches the server late, after the game gave it up and stored a newer record, must not
 // replace that newer record: the measured sequence of a run's end save held on the wire past the game's
-// time-out. Until the server can tell an older save from a newer one, it stores the late one over the newer.
+// time-out. The server must tell the older save from the newer one and store nothing of the late one.
 TEST(RecordOnTheWire, ASaveThatArrivesAfterANewerOneDoesNotReplaceIt) {
     WiredGame game;
     ASSERT_TRUE(game.runToNextLevel()); // run 1: level 2
