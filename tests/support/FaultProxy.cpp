@@ -165,6 +165,15 @@ bool FaultProxy::waitUntilIdle(double seconds) const {
     return _changed.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return _busy == 0; });
 }
 
+bool FaultProxy::waitForRequest(const std::string& msgId, std::size_t from, double seconds) const {
+    std::unique_lock<std::mutex> lock(_mutex);
+    return _changed.wait_for(lock, std::chrono::duration<double>(seconds), [&] {
+        return std::any_of(_requests.begin() + static_cast<std::ptrdiff_t>(std::min(from, _requests.size())),
+                           _requests.end(),
+                           [&](const ProxiedRequest& request) { return request.msgId == msgId; });
+    });
+}
+
 void FaultProxy::acceptLoop() {
     pollfd listening{_listener.socket(), POLLIN, 0};
     for (;;) {
@@ -220,9 +229,14 @@ void FaultProxy::waitWhilePartitioned() {
 }
 
 std::size_t FaultProxy::record(const ProxiedRequest& request) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    _requests.push_back(request);
-    return _requests.size() - 1;
+    std::size_t index = 0;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _requests.push_back(request);
+        index = _requests.size() - 1;
+    }
+    _changed.notify_all();
+    return index;
 }
 
 void FaultProxy::update(std::size_t index, const std::function<void(ProxiedRequest&)>& change) {
@@ -274,6 +288,7 @@ void FaultProxy::serve(int client) {
     request.msgId = field("msgId");
     request.playerId = field("playerId");
     request.sendData = field("sendData");
+    request.saveNumber = field("saveNumber");
 
     int releases = 0;
     int partitions = 0;
@@ -285,6 +300,7 @@ void FaultProxy::serve(int client) {
         partitions = _partitions;
     }
     if (partitioned) {
+        faultFor(request); // the partition takes the place of the fault meant for this request
         request.fault = {Fault::Drop};
         record(request);
         std::unique_lock<std::mutex> lock(_mutex);

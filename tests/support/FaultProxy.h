@@ -38,6 +38,7 @@ struct ProxiedRequest {
     std::string msgId;
     std::string playerId;
     std::string sendData;
+    std::string saveNumber; // a save's number, "" for other messages
     Fault fault;
     bool reachedServer = false; // the whole request was handed to the server
     bool answered = false;      // the whole answer was handed to the game
@@ -47,9 +48,9 @@ struct ProxiedRequest {
 // and its server. Each request gets its own connection to the server (the proxy asks both ends to close after
 // one exchange, so a connection the game would keep alive carries one request), and a fault: the next one
 // queued by inject(), else the chooser's, else Pass. partition() holds everything for a span: requests
-// arriving then never reach the server and their connections close when it ends; answers on their way wait
-// for its end. The server behind may be stopped and started again on its port; while it is down, requests are
-// closed unanswered.
+// arriving then use up their faults, never reach the server, and their connections close when it ends;
+// answers on their way wait for its end. The server behind may be stopped and started again on its port;
+// while it is down, requests are closed unanswered.
 class FaultProxy {
 public:
     explicit FaultProxy(int serverPort);
@@ -68,6 +69,10 @@ public:
     void partition(bool on);
 
     std::vector<ProxiedRequest> requests() const;
+    // Waits up to `seconds` of real time until a request of this message id has come in after the first
+    // `from` requests; false on time-out. A request has come in once the proxy has read it whole and given it
+    // its fault.
+    bool waitForRequest(const std::string& msgId, std::size_t from, double seconds = 5) const;
     // Waits up to `seconds` of real time until no connection is in the proxy's hands; false on time-out.
     bool waitUntilIdle(double seconds = 5) const;
 

@@ -119,12 +119,27 @@ public:
             harness.pressKey(engine::KeyCode::Back);
     }
 
-    // The requests through the proxy, one a line: message id, fault, how far each got.
+    // The requests through the proxy so far: where the wait of stepPastTheTimeout() for the next save begins.
+    std::size_t requestsSoFar() const { return proxy.requests().size(); }
+
+    // Runs the game's clock `frames` ahead without waiting for answers, once the save sent after the first
+    // `from` requests is in the proxy's hands. The game's time-out runs in simulated time, far ahead of the
+    // real time the save needs to get on the wire: given up before that, the save would never come in and
+    // the fault meant for it would go to the next one.
+    bool stepPastTheTimeout(std::size_t from, int frames) {
+        if (!proxy.waitForRequest("saveGameData", from))
+            return false;
+        harness.stepWithoutWaiting(frames);
+        return true;
+    }
+
+    // The requests through the proxy, one a line: message id (and a save's number), fault, how far each got.
     std::string wireLog() const {
         std::string log;
         for (const ProxiedRequest& request : proxy.requests())
-            log += request.msgId + ": " + request.fault.describe() +
-                   (request.reachedServer ? ", stored" : "") + (request.answered ? ", answered" : "") + "\n";
+            log += request.msgId + (request.saveNumber.empty() ? "" : " " + request.saveNumber) + ": " +
+                   request.fault.describe() + (request.reachedServer ? ", stored" : "") +
+                   (request.answered ? ", answered" : "") + "\n";
         return log;
     }
 

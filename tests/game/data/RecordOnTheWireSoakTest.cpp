@@ -62,9 +62,10 @@ TEST(RecordOnTheWireSoak, FiftyRunsThroughRandomFaultsKeepEveryLevelAndItem) {
             ++injected["purchase: " + std::string(Fault::nameOf(fault.kind))];
             heldPastTheTimeout |= holds(fault);
             game.proxy.inject(fault, "saveGameData");
+            const std::size_t before = game.requestsSoFar();
             game.buy();
             if (holds(fault))
-                game.harness.stepWithoutWaiting(23 * 60);
+                ASSERT_TRUE(game.stepPastTheTimeout(before, 23 * 60)) << game.wireLog();
             ASSERT_TRUE(game.harness.stepUntil(rovix::test::settled, 30));
             game.proxy.releaseHeld();
             ASSERT_TRUE(game.proxy.waitUntilIdle());
@@ -84,9 +85,10 @@ TEST(RecordOnTheWireSoak, FiftyRunsThroughRandomFaultsKeepEveryLevelAndItem) {
             game.proxy.partition(true);
         if (serverDown)
             game.harness.server()->stop();
+        const std::size_t before = game.requestsSoFar();
         ASSERT_TRUE(game.endRun());
         if (partition || holds(fault))
-            game.harness.stepWithoutWaiting((partition ? 30 : 23) * 60);
+            ASSERT_TRUE(game.stepPastTheTimeout(before, (partition ? 30 : 23) * 60)) << game.wireLog();
         ASSERT_TRUE(game.harness.stepUntil(rovix::test::settled, 30));
         game.proxy.partition(false);
         if (serverDown)
@@ -96,12 +98,14 @@ TEST(RecordOnTheWireSoak, FiftyRunsThroughRandomFaultsKeepEveryLevelAndItem) {
         const bool retry = chance(0.5);
         retry ? game.retrySave() : game.closeSaveNotice();
         ASSERT_TRUE(game.restart()) << game.wireLog();
+        EXPECT_FALSE(game.saveNoticeUp()) << "the load's save went through\n" << game.wireLog();
 
         const nlohmann::json current = game.stored().front();
         const Progress stored = Progress::of(current, game.mode);
         EXPECT_EQ(g_user->getLevel(game.mode), shown.level) << "the record loads as the game showed it";
         EXPECT_EQ(g_user->getItemCount(rovix::test::kBoughtSlot), shown.bought);
-        EXPECT_EQ(nlohmann::json::parse(g_user->makeGameDataDocument()), current) << "the server holds it";
+        EXPECT_EQ(nlohmann::json::parse(g_user->makeGameDataDocument()), current) << "the server holds it\n"
+                                                                                  << game.wireLog();
         EXPECT_TRUE(stored.atLeast(lastStored))
             << "the server went back from " << lastStored.text() << " to " << stored.text();
         game.expectServerConsistent("after run " + std::to_string(run));

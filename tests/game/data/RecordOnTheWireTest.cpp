@@ -54,9 +54,12 @@ TEST(RecordOnTheWire, AfterEachFaultOfTheRunsSaveTheServerHoldsTheRecordTheGameS
                 game.proxy.partition(true);
             if (c.also == Case::ServerDown)
                 game.harness.server()->stop();
+            const std::size_t before = game.requestsSoFar();
             ASSERT_TRUE(game.endRun());
             if (c.pastTheTimeout) {
-                game.harness.stepWithoutWaiting(c.also == Case::Partition ? 30 * 60 : kPastTheTimeoutFrames);
+                ASSERT_TRUE(game.stepPastTheTimeout(
+                    before, c.also == Case::Partition ? 30 * 60 : kPastTheTimeoutFrames))
+                    << game.wireLog();
                 EXPECT_TRUE(game.saveNoticeUp()) << "the game gave the save up with its notice";
             }
             ASSERT_TRUE(game.harness.stepUntil(rovix::test::settled, 30));
@@ -72,15 +75,18 @@ TEST(RecordOnTheWire, AfterEachFaultOfTheRunsSaveTheServerHoldsTheRecordTheGameS
                 game.retrySave();
                 EXPECT_TRUE(Progress::of(game.stored().front(), game.mode).atLeast(shown))
                     << "the server holds " << Progress::of(game.stored().front(), game.mode).text()
-                    << ", the game showed " << shown.text();
+                    << ", the game showed " << shown.text() << "\n"
+                    << game.wireLog();
             } else {
                 game.closeSaveNotice();
             }
 
             ASSERT_TRUE(game.restart());
+            EXPECT_FALSE(game.saveNoticeUp()) << "the load's save went through\n" << game.wireLog();
             EXPECT_EQ(g_user->getLevel(game.mode), shown.level) << "the record loads as the game showed it";
             EXPECT_EQ(g_user->getItemCount(rovix::test::kBoughtSlot), shown.bought);
-            EXPECT_EQ(nlohmann::json::parse(g_user->makeGameDataDocument()), game.stored().front());
+            EXPECT_EQ(nlohmann::json::parse(g_user->makeGameDataDocument()), game.stored().front())
+                << game.wireLog();
             game.expectServerConsistent(c.what);
         }
 }
@@ -92,8 +98,9 @@ TEST(RecordOnTheWire, ASaveThatArrivesAfterANewerOneDoesNotReplaceIt) {
     WiredGame game;
     ASSERT_TRUE(game.runToNextLevel()); // run 1: level 2
     game.proxy.inject({Fault::HoldRequest}, "saveGameData");
+    const std::size_t before = game.requestsSoFar();
     ASSERT_TRUE(game.endRun());
-    game.harness.stepWithoutWaiting(kPastTheTimeoutFrames);
+    ASSERT_TRUE(game.stepPastTheTimeout(before, kPastTheTimeoutFrames)) << game.wireLog();
     ASSERT_TRUE(game.saveNoticeUp());
     ASSERT_TRUE(game.restart()); // the game restarts its root layer
 
