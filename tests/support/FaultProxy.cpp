@@ -228,12 +228,14 @@ void FaultProxy::waitWhilePartitioned() {
     _changed.wait(lock, [this] { return _stopping || !_partitioned; });
 }
 
-std::size_t FaultProxy::record(const ProxiedRequest& request) {
+std::size_t FaultProxy::record(const ProxiedRequest& request, int* releases) {
     std::size_t index = 0;
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _requests.push_back(request);
         index = _requests.size() - 1;
+        if (releases)
+            *releases = _releases;
     }
     _changed.notify_all();
     return index;
@@ -242,6 +244,10 @@ std::size_t FaultProxy::record(const ProxiedRequest& request) {
 void FaultProxy::update(std::size_t index, const std::function<void(ProxiedRequest&)>& change) {
     std::lock_guard<std::mutex> lock(_mutex);
     change(_requests[index]);
+}
+
+FaultProxy::Finish::~Finish() {
+    proxy->update(index, [](ProxiedRequest& seen) { seen.finished = true; });
 }
 
 void FaultProxy::serve(int client) {
@@ -295,25 +301,21 @@ void FaultProxy::serve(int client) {
     bool partitioned = false;
     {
         std::lock_guard<std::mutex> lock(_mutex);
-        releases = _releases;
         partitioned = _partitioned;
         partitions = _partitions;
     }
     if (partitioned) {
         faultFor(request); // the partition takes the place of the fault meant for this request
         request.fault = {Fault::Drop};
-        record(request);
+        const Finish finish{this, record(request)};
         std::unique_lock<std::mutex> lock(_mutex);
         _changed.wait(lock, [&] { return _stopping || !_partitioned || _partitions != partitions; });
         return;
     }
     request.fault = faultFor(request);
     const Fault fault = request.fault;
-    const std::size_t index = record(request);
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        releases = _releases;
-    }
+    const std::size_t index = record(request, &releases);
+    const Finish finish{this, index};
 
     switch (fault.kind) {
     case Fault::Refuse:

@@ -42,6 +42,7 @@ struct ProxiedRequest {
     Fault fault;
     bool reachedServer = false; // the whole request was handed to the server
     bool answered = false;      // the whole answer was handed to the game
+    bool finished = false;      // the proxy is done with its connection
 };
 
 // A TCP proxy on a loopback port in front of the real game server, for faults of the wire between the game
@@ -82,13 +83,23 @@ private:
         std::string msgId;
     };
 
+    // Marks its request finished when the proxy is done with it.
+    struct Finish {
+        FaultProxy* proxy;
+        std::size_t index;
+        ~Finish();
+    };
+
     void acceptLoop();
     void serve(int client);
     Fault faultFor(const ProxiedRequest& request);
     // Waits until releaseHeld() after `releases`, or the end of the proxy; true when released.
     bool waitForRelease(int releases);
     void waitWhilePartitioned();
-    std::size_t record(const ProxiedRequest& request);
+    // Adds the request to those seen and gives its index. With `releases`, also the releases so far, read
+    // at the same moment: a request is held from when it is seen, so a release that follows
+    // waitForRequest() always lets it go.
+    std::size_t record(const ProxiedRequest& request, int* releases = nullptr);
     void update(std::size_t index, const std::function<void(ProxiedRequest&)>& change);
 
     int _serverPort;

@@ -139,7 +139,7 @@ public:
         for (const ProxiedRequest& request : proxy.requests())
             log += request.msgId + (request.saveNumber.empty() ? "" : " " + request.saveNumber) + ": " +
                    request.fault.describe() + (request.reachedServer ? ", stored" : "") +
-                   (request.answered ? ", answered" : "") + "\n";
+                   (request.answered ? ", answered" : "") + (request.finished ? "" : ", in the proxy") + "\n";
         return log;
     }
 

@@ -68,7 +68,7 @@ TEST(RecordOnTheWireSoak, FiftyRunsThroughRandomFaultsKeepEveryLevelAndItem) {
                 ASSERT_TRUE(game.stepPastTheTimeout(before, 23 * 60)) << game.wireLog();
             ASSERT_TRUE(game.harness.stepUntil(rovix::test::settled, 30));
             game.proxy.releaseHeld();
-            ASSERT_TRUE(game.proxy.waitUntilIdle());
+            ASSERT_TRUE(game.proxy.waitUntilIdle()) << game.wireLog();
             game.retrySave();
         }
         ASSERT_TRUE(game.runToNextLevel()) << game.wireLog();
@@ -94,7 +94,7 @@ TEST(RecordOnTheWireSoak, FiftyRunsThroughRandomFaultsKeepEveryLevelAndItem) {
         if (serverDown)
             game.harness.server()->start();
         game.proxy.releaseHeld();
-        ASSERT_TRUE(game.proxy.waitUntilIdle());
+        ASSERT_TRUE(game.proxy.waitUntilIdle()) << game.wireLog();
         const bool retry = chance(0.5);
         retry ? game.retrySave() : game.closeSaveNotice();
         ASSERT_TRUE(game.restart()) << game.wireLog();

@@ -70,7 +70,7 @@ TEST(RecordOnTheWire, AfterEachFaultOfTheRunsSaveTheServerHoldsTheRecordTheGameS
             if (c.also == Case::ServerDown)
                 game.harness.server()->start();
             game.proxy.releaseHeld();
-            ASSERT_TRUE(game.proxy.waitUntilIdle());
+            ASSERT_TRUE(game.proxy.waitUntilIdle()) << game.wireLog();
             if (retry) {
                 game.retrySave();
                 EXPECT_TRUE(Progress::of(game.stored().front(), game.mode).atLeast(shown))
@@ -113,7 +113,7 @@ TEST(RecordOnTheWire, ASaveThatArrivesAfterANewerOneDoesNotReplaceIt) {
     ASSERT_EQ(Progress::of(game.stored().front(), game.mode).level, 3);
 
     game.proxy.releaseHeld(); // run 1's save reaches the server at last
-    ASSERT_TRUE(game.proxy.waitUntilIdle());
+    ASSERT_TRUE(game.proxy.waitUntilIdle()) << game.wireLog();
     ASSERT_TRUE(game.restart());
     EXPECT_EQ(g_user->getLevel(game.mode), 3);
     EXPECT_EQ(Progress::of(game.stored().front(), game.mode).level, 3);
