@@ -64,8 +64,9 @@ TEST(RecordOnTheWireSoak, FiftyRunsThroughRandomFaultsKeepEveryLevelAndItem) {
             game.proxy.inject(fault, "saveGameData");
             const std::size_t before = game.requestsSoFar();
             game.buy();
-            if (holds(fault))
+            if (holds(fault)) {
                 ASSERT_TRUE(game.stepPastTheTimeout(before, 23 * 60)) << game.wireLog();
+            }
             ASSERT_TRUE(game.harness.stepUntil(rovix::test::settled, 30));
             game.proxy.releaseHeld();
             ASSERT_TRUE(game.proxy.waitUntilIdle()) << game.wireLog();
@@ -87,8 +88,9 @@ TEST(RecordOnTheWireSoak, FiftyRunsThroughRandomFaultsKeepEveryLevelAndItem) {
             game.harness.server()->stop();
         const std::size_t before = game.requestsSoFar();
         ASSERT_TRUE(game.endRun());
-        if (partition || holds(fault))
+        if (partition || holds(fault)) {
             ASSERT_TRUE(game.stepPastTheTimeout(before, (partition ? 30 : 23) * 60)) << game.wireLog();
+        }
         ASSERT_TRUE(game.harness.stepUntil(rovix::test::settled, 30));
         game.proxy.partition(false);
         if (serverDown)
