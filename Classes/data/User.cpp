@@ -261,10 +261,6 @@ bool User::isRecordOfAnotherPlayer() const {
     return !_playerId.empty() && _playerId != g_playerId.value_or("");
 }
 
-void User::onLoadGameData(int result, const std::optional<std::string>& gameData) {
-    onLoadGameData(result, gameData, g_playerId.value_or(""));
-}
-
 void User::onLoadGameData(int result, const std::optional<std::string>& gameData,
                           const std::string& playerId) {
     hideLoading();

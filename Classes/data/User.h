@@ -44,9 +44,8 @@ public:
     // rate screen opened before the catalog was in) waits for the title's return.
     void loadData();
     void loadDataWaitingForTitle();
-    // gameData: the stored document; empty for "no document" (result 2); absent when none came.
-    void onLoadGameData(int result, const std::optional<std::string>& gameData);
     // The answer of a load asked for `playerId`; dropped when another player has signed in since.
+    // gameData: the stored document; empty for "no document" (result 2); absent when none came.
     void onLoadGameData(int result, const std::optional<std::string>& gameData, const std::string& playerId);
     // The record holds a player's data, and that player is not the one signed in now (an account switch).
     bool isRecordOfAnotherPlayer() const;

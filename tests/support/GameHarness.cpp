@@ -160,24 +160,31 @@ void GameHarness::stepWithInput(const std::vector<engine::InputEvent>& events) {
     step(1);
 }
 
+namespace {
+
+// A press and its release in the same frame.
+std::vector<engine::InputEvent> pressAndRelease(engine::InputEvent event, engine::InputEvent::Type press,
+                                                engine::InputEvent::Type release) {
+    event.type = press;
+    std::vector<engine::InputEvent> events{event};
+    event.type = release;
+    events.push_back(event);
+    return events;
+}
+
+} // namespace
+
 std::vector<engine::InputEvent> tapEvents(engine::Vec2 point) {
     engine::InputEvent event;
     event.location = point;
-    event.type = engine::InputEvent::Type::TouchBegan;
-    std::vector<engine::InputEvent> events{event};
-    event.type = engine::InputEvent::Type::TouchEnded;
-    events.push_back(event);
-    return events;
+    return pressAndRelease(event, engine::InputEvent::Type::TouchBegan, engine::InputEvent::Type::TouchEnded);
 }
 
 std::vector<engine::InputEvent> keyEvents(engine::KeyCode key) {
     engine::InputEvent event;
     event.key = key;
-    event.type = engine::InputEvent::Type::KeyPressed;
-    std::vector<engine::InputEvent> events{event};
-    event.type = engine::InputEvent::Type::KeyReleased;
-    events.push_back(event);
-    return events;
+    return pressAndRelease(event, engine::InputEvent::Type::KeyPressed,
+                           engine::InputEvent::Type::KeyReleased);
 }
 
 std::vector<engine::InputEvent> together(std::initializer_list<std::vector<engine::InputEvent>> presses) {

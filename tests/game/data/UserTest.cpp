@@ -449,8 +449,8 @@ TEST(UserRecord, UsedFlagsAreSweptAndTheShownSkinFollowsTheHighestUsedSlot) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        g_user->onLoadGameData(RESULT_SUCCESS,
-                               documentOf(account.playerId, "Uma", 1, 1, 1, c.counts, c.used));
+        g_user->onLoadGameData(RESULT_SUCCESS, documentOf(account.playerId, "Uma", 1, 1, 1, c.counts, c.used),
+                               account.playerId);
         harness.step(1);
         std::set<int> used;
         for (int slot = 0; slot < User::kSlotCount; ++slot)
