@@ -14,11 +14,11 @@
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
-#include "engine/OffscreenView.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "engine/UserDefault.h"
 #include "engine/View.h"
+#include "engine/sdl/OffscreenView.h"
 
 #include <array>
 #include <cstdlib>

@@ -3,8 +3,8 @@
 #include "run/UI_SideLine.h"
 
 #include "engine/Node.h"
-#include "engine/Texture2D.h"
 #include "engine/Types.h"
+#include "engine/sdl/Texture2D.h"
 
 #include <string>
 #include <vector>

@@ -14,11 +14,11 @@
 // Goal: engine <= 1.15 x prescaled.
 
 #include "engine/Director.h"
-#include "engine/OffscreenView.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
-#include "engine/Texture2D.h"
+#include "engine/sdl/OffscreenView.h"
+#include "engine/sdl/Texture2D.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>

@@ -1,4 +1,4 @@
-#include "engine/Renderer.h"
+#include "engine/sdl/Renderer.h"
 
 #include "engine/Log.h"
 

@@ -1,4 +1,4 @@
-#include "engine/SdlMixerAudioBackend.h"
+#include "engine/sdl/SdlMixerAudioBackend.h"
 
 #include "engine/Log.h"
 

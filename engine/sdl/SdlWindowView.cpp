@@ -1,4 +1,4 @@
-#include "engine/SdlWindowView.h"
+#include "engine/sdl/SdlWindowView.h"
 
 #include "engine/Log.h"
 

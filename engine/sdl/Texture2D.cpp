@@ -1,4 +1,4 @@
-#include "engine/Texture2D.h"
+#include "engine/sdl/Texture2D.h"
 
 #include "engine/Log.h"
 

@@ -1,8 +1,8 @@
 #include "engine/AudioEngine.h"
 
 #include "engine/Log.h"
-#include "engine/SdlMixerAudioBackend.h"
 #include "engine/SilentAudioBackend.h"
+#include "engine/sdl/SdlMixerAudioBackend.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,8 +6,8 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
-#include "engine/Texture2D.h"
 #include "engine/TextureCache.h"
+#include "engine/sdl/Texture2D.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -22,9 +22,9 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
-#include "engine/OffscreenView.h"
-#include "engine/SdlWindowView.h"
 #include "engine/UserDefault.h"
+#include "engine/sdl/OffscreenView.h"
+#include "engine/sdl/SdlWindowView.h"
 
 #include <atomic>
 #include <csignal>

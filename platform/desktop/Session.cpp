@@ -8,8 +8,8 @@
 #include "engine/FrameStep.h"
 #include "engine/HttpClient.h"
 #include "engine/Log.h"
-#include "engine/OffscreenView.h"
-#include "engine/SdlWindowView.h"
+#include "engine/sdl/OffscreenView.h"
+#include "engine/sdl/SdlWindowView.h"
 
 #include <chrono>
 #include <thread>

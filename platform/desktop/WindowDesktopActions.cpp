@@ -1,7 +1,7 @@
 #include "WindowDesktopActions.h"
 
 #include "engine/Log.h"
-#include "engine/SdlWindowView.h"
+#include "engine/sdl/SdlWindowView.h"
 
 #include <SDL.h>
 

@@ -1,7 +1,7 @@
 #include "engine/Label.h"
 
 #include "RenderTestUtil.h"
-#include "engine/OffscreenView.h"
+#include "engine/sdl/OffscreenView.h"
 
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>

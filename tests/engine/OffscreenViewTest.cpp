@@ -1,4 +1,4 @@
-#include "engine/OffscreenView.h"
+#include "engine/sdl/OffscreenView.h"
 
 #include "RenderTestUtil.h"
 #include "TestPaths.h"

@@ -1,7 +1,7 @@
 #include "engine/ProgressTimer.h"
 
 #include "RenderTestUtil.h"
-#include "engine/OffscreenView.h"
+#include "engine/sdl/OffscreenView.h"
 
 #include <gtest/gtest.h>
 

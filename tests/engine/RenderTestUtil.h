@@ -6,10 +6,10 @@
 #include "engine/DrawList.h"
 #include "engine/FileUtils.h"
 #include "engine/Node.h"
-#include "engine/OffscreenView.h"
 #include "engine/Ref.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
+#include "engine/sdl/OffscreenView.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -1,4 +1,4 @@
-#include "engine/Renderer.h"
+#include "engine/sdl/Renderer.h"
 
 #include "RenderTestUtil.h"
 #include "engine/Sprite.h"

@@ -1,9 +1,9 @@
-#include "engine/SdlWindowView.h"
+#include "engine/sdl/SdlWindowView.h"
 
 #include "PrivateXServer.h"
 #include "RenderTestUtil.h"
 #include "TestPaths.h"
-#include "engine/OffscreenView.h"
+#include "engine/sdl/OffscreenView.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "RenderTestUtil.h"
 #include "TestPaths.h"
 #include "engine/FileUtils.h"
-#include "engine/OffscreenView.h"
 #include "engine/Sprite.h"
 #include "engine/TextureCache.h"
+#include "engine/sdl/OffscreenView.h"
 
 #include <gtest/gtest.h>
 

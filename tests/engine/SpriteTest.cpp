@@ -2,7 +2,7 @@
 
 #include "RenderTestUtil.h"
 #include "TestPaths.h"
-#include "engine/OffscreenView.h"
+#include "engine/sdl/OffscreenView.h"
 
 #include <gtest/gtest.h>
 

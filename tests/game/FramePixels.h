@@ -2,8 +2,8 @@
 
 #include "engine/Director.h"
 #include "engine/Node.h"
-#include "engine/OffscreenView.h"
 #include "engine/Types.h"
+#include "engine/sdl/OffscreenView.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "TestPaths.h"
 
-#include "engine/OffscreenView.h"
+#include "engine/sdl/OffscreenView.h"
 
 #include <algorithm>
 #include <filesystem>

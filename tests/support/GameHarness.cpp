@@ -16,8 +16,8 @@
 #include "engine/FrameStep.h"
 #include "engine/HttpClient.h"
 #include "engine/Node.h"
-#include "engine/OffscreenView.h"
 #include "engine/UserDefault.h"
+#include "engine/sdl/OffscreenView.h"
 
 #include <chrono>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Node.h"
-#include "engine/Texture2D.h"
+#include "engine/sdl/Texture2D.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "engine/BlendFunc.h"
 #include "engine/Node.h"
 #include "engine/SpriteFrame.h"
-#include "engine/Texture2D.h"
+#include "engine/sdl/Texture2D.h"
 
 #include <string>
 

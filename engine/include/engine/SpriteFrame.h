@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/Ref.h"
-#include "engine/Texture2D.h"
 #include "engine/Types.h"
+#include "engine/sdl/Texture2D.h"
 
 namespace engine {
 

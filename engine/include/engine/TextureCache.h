@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Ref.h"
-#include "engine/Texture2D.h"
+#include "engine/sdl/Texture2D.h"
 
 #include <map>
 #include <string>

@@ -13,8 +13,8 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/FrameStep.h"
-#include "engine/SdlWindowView.h"
 #include "engine/UserDefault.h"
+#include "engine/sdl/SdlWindowView.h"
 
 #include <SDL.h>
 

@@ -15,7 +15,7 @@
 #include "engine/Director.h"
 #include "engine/FrameStep.h"
 #include "engine/Label.h"
-#include "engine/OffscreenView.h"
+#include "engine/sdl/OffscreenView.h"
 
 #include <filesystem>
 #include <functional>

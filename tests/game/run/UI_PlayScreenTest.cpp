@@ -10,9 +10,9 @@
 
 #include "engine/Director.h"
 #include "engine/FrameStep.h"
-#include "engine/OffscreenView.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
+#include "engine/sdl/OffscreenView.h"
 
 #include <gtest/gtest.h>
 

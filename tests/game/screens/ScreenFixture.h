@@ -9,10 +9,10 @@
 
 #include "engine/Director.h"
 #include "engine/FrameStep.h"
-#include "engine/OffscreenView.h"
 #include "engine/Sprite.h"
 #include "engine/TextureCache.h"
 #include "engine/UserDefault.h"
+#include "engine/sdl/OffscreenView.h"
 
 #include <gtest/gtest.h>
 

@@ -23,11 +23,11 @@
 #include "engine/FileUtils.h"
 #include "engine/FrameStep.h"
 #include "engine/Label.h"
-#include "engine/OffscreenView.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "engine/UserDefault.h"
+#include "engine/sdl/OffscreenView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Renderer.h"
 #include "engine/View.h"
+#include "engine/sdl/Renderer.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/Letterbox.h"
-#include "engine/Renderer.h"
 #include "engine/View.h"
+#include "engine/sdl/Renderer.h"
 
 #include <functional>
 #include <memory>

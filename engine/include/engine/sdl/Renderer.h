@@ -2,7 +2,7 @@
 
 #include "engine/DrawList.h"
 #include "engine/Letterbox.h"
-#include "engine/Texture2D.h"
+#include "engine/sdl/Texture2D.h"
 
 #include <cstdint>
 #include <map>
