@@ -1,6 +1,6 @@
 #include "data/Request.h"
 
-#include "UtilFunc.h"
+#include "Lib/common/UtilFunc.h"
 #include "app/GameApp.h"
 #include "app/Host.h"
 #include "app/HostBridge.h"

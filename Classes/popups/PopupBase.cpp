@@ -1,6 +1,6 @@
 #include "popups/PopupBase.h"
 
-#include "UtilFunc.h"
+#include "Lib/common/UtilFunc.h"
 #include "scene/GameScene.h"
 #include "watch/UI_TapScreen.h"
 #include "widgets/UI_Label.h"

@@ -1,6 +1,6 @@
 #include "popups/Popup_ExitGame.h"
 
-#include "UtilFunc.h"
+#include "Lib/common/UtilFunc.h"
 #include "app/HostBridge.h"
 #include "scene/GameScene.h"
 

@@ -1,6 +1,6 @@
 #include "popups/Popup_LowBattery.h"
 
-#include "UtilFunc.h"
+#include "Lib/common/UtilFunc.h"
 #include "app/LocalizedString.h"
 #include "scene/GameScene.h"
 

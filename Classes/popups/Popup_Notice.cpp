@@ -1,6 +1,6 @@
 #include "popups/Popup_Notice.h"
 
-#include "UtilFunc.h"
+#include "Lib/common/UtilFunc.h"
 #include "scene/GameScene.h"
 
 #include "engine/Label.h"

@@ -1,6 +1,6 @@
 #include "popups/Popup_SignIn.h"
 
-#include "UtilFunc.h"
+#include "Lib/common/UtilFunc.h"
 #include "app/HostBridge.h"
 #include "app/LocalizedString.h"
 #include "scene/GameScene.h"

@@ -1,6 +1,6 @@
 #include "popups/Popup_UseContinueItem.h"
 
-#include "UtilFunc.h"
+#include "Lib/common/UtilFunc.h"
 #include "app/LocalizedString.h"
 #include "data/BaseData.h"
 #include "data/BaseDataInappInfo.h"

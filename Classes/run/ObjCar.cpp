@@ -1,6 +1,6 @@
 #include "run/ObjCar.h"
 
-#include "UtilFunc.h"
+#include "Lib/common/UtilFunc.h"
 #include "app/GameApp.h"
 
 #include "engine/ActionInterval.h"

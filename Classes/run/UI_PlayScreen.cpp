@@ -1,6 +1,6 @@
 #include "run/UI_PlayScreen.h"
 
-#include "UtilFunc.h"
+#include "Lib/common/UtilFunc.h"
 #include "app/GameApp.h"
 #include "data/User.h"
 #include "run/Config.h"

@@ -1,6 +1,6 @@
 #include "scene/GameScene.h"
 
-#include "UtilFunc.h"
+#include "Lib/common/UtilFunc.h"
 #include "app/GameApp.h"
 #include "app/HostBridge.h"
 #include "app/LocalizedString.h"

@@ -1,6 +1,6 @@
 #include "screens/Option.h"
 
-#include "UtilFunc.h"
+#include "Lib/common/UtilFunc.h"
 #include "run/Config.h"
 
 #include "engine/UserDefault.h"

@@ -1,6 +1,6 @@
 #include "screens/UI_BatteryScreen.h"
 
-#include "UtilFunc.h"
+#include "Lib/common/UtilFunc.h"
 #include "data/InappInfo.h"
 #include "data/User.h"
 #include "widgets/BatteryTimeAtlas.h"

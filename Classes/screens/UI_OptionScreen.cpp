@@ -1,6 +1,6 @@
 #include "screens/UI_OptionScreen.h"
 
-#include "UtilFunc.h"
+#include "Lib/common/UtilFunc.h"
 #include "app/GameApp.h"
 #include "app/HostBridge.h"
 #include "data/User.h"

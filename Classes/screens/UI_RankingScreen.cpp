@@ -1,6 +1,6 @@
 #include "screens/UI_RankingScreen.h"
 
-#include "UtilFunc.h"
+#include "Lib/common/UtilFunc.h"
 #include "app/GameApp.h"
 #include "run/UI_ControlPad.h"
 #include "run/UI_SideLine.h"

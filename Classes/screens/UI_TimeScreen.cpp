@@ -1,6 +1,6 @@
 #include "screens/UI_TimeScreen.h"
 
-#include "UtilFunc.h"
+#include "Lib/common/UtilFunc.h"
 #include "widgets/TimeAtlas.h"
 
 #include "engine/ActionInstant.h"

@@ -1,6 +1,6 @@
 #include "screens/UI_TitleScreen.h"
 
-#include "UtilFunc.h"
+#include "Lib/common/UtilFunc.h"
 #include "app/GameApp.h"
 #include "run/ObjCar.h"
 #include "run/UI_ControlPad.h"

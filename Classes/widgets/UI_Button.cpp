@@ -1,6 +1,6 @@
 #include "widgets/UI_Button.h"
 
-#include "ExMenu.h"
+#include "Extensions/ExMenu.h"
 #include "widgets/UI_Label.h"
 
 #include "engine/Label.h"

@@ -1,5 +1,5 @@
 // Server answers are Base64 text from the network.
-#include "UtilFunc.h"
+#include "Lib/common/UtilFunc.h"
 
 #include <cstddef>
 #include <cstdint>

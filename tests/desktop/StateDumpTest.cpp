@@ -4,7 +4,7 @@
 
 #include "GameHarness.h"
 
-#include "UtilFunc.h"
+#include "Lib/common/UtilFunc.h"
 #include "app/GameApp.h"
 #include "data/User.h"
 #include "run/Config.h"

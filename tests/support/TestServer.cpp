@@ -4,7 +4,7 @@
 
 #include "rovix/server/Server.h"
 
-#include "UtilFunc.h"
+#include "Lib/common/UtilFunc.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>

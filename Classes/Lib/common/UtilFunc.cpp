@@ -1,4 +1,4 @@
-#include "UtilFunc.h"
+#include "Lib/common/UtilFunc.h"
 
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"

@@ -1,4 +1,4 @@
-#include "ExMenu.h"
+#include "Extensions/ExMenu.h"
 
 #include "WidgetFixture.h"
 

@@ -1,7 +1,7 @@
 #include "widgets/UI_Button.h"
 #include "widgets/UI_ButtonTouchRun.h"
 
-#include "ExMenu.h"
+#include "Extensions/ExMenu.h"
 #include "WidgetFixture.h"
 
 #include "engine/Label.h"

@@ -1,6 +1,6 @@
 #include "EngineFixture.h"
 
-#include "UtilFunc.h"
+#include "Lib/common/UtilFunc.h"
 
 #include "engine/Clock.h"
 #include "engine/Sprite.h"
