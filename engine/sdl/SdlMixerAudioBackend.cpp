@@ -1,5 +1,6 @@
 #include "engine/sdl/SdlMixerAudioBackend.h"
 
+#include "engine/AudioEngine.h"
 #include "engine/Log.h"
 
 #include <SDL.h>
@@ -22,8 +23,7 @@ int mixerVolume(float volume) {
 
 } // namespace
 
-std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::open(float musicVolume, float effectsVolume,
-                                                                 std::string& error) {
+std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::open(std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;
@@ -38,9 +38,19 @@ std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::open(float musicVolu
         log("audio: SDL_mixer has no MP3 decoder: %s", Mix_GetError());
     std::unique_ptr<SdlMixerAudioBackend> backend(new SdlMixerAudioBackend());
     backend->_channelGains.assign(static_cast<size_t>(Mix_AllocateChannels(kEffectChannels)), 1.0f);
-    backend->setMusicVolume(musicVolume);
-    backend->setEffectsVolume(effectsVolume);
     return backend;
+}
+
+bool SdlMixerAudioBackend::playThrough(AudioEngine& audio) {
+    audio.useSilentBackend(); // a device the old backend holds is free before this one opens
+    std::string error;
+    std::unique_ptr<SdlMixerAudioBackend> backend = open(error);
+    if (!backend) {
+        log("audio: cannot open the audio device (%s); playing silently", error.c_str());
+        return false;
+    }
+    audio.useBackend(std::move(backend));
+    return true;
 }
 
 SdlMixerAudioBackend::~SdlMixerAudioBackend() {

@@ -2,7 +2,6 @@
 
 #include "engine/Log.h"
 #include "engine/SilentAudioBackend.h"
-#include "engine/sdl/SdlMixerAudioBackend.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,20 +34,14 @@ AudioEngine::AudioEngine() : _backend(std::make_unique<SilentAudioBackend>()) {}
 
 AudioEngine::~AudioEngine() = default;
 
-void AudioEngine::useSilentBackend() {
-    _backend.reset(); // the device closes before anything else starts
-    _backend = std::make_unique<SilentAudioBackend>();
-}
-
-bool AudioEngine::useSdlMixerBackend() {
-    _backend.reset();
-    std::string error;
-    _backend = SdlMixerAudioBackend::open(_musicVolume, _effectsVolume, error);
-    if (_backend)
-        return true;
-    log("audio: cannot open the audio device (%s); playing silently", error.c_str());
-    _backend = std::make_unique<SilentAudioBackend>();
-    return false;
+void AudioEngine::useBackend(std::unique_ptr<AudioBackend> backend) {
+    if (!backend) {
+        _backend = std::make_unique<SilentAudioBackend>();
+        return;
+    }
+    backend->setMusicVolume(_musicVolume);
+    backend->setEffectsVolume(_effectsVolume);
+    _backend = std::move(backend);
 }
 
 SilentAudioBackend* AudioEngine::getSilentBackend() const {

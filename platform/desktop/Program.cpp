@@ -24,6 +24,7 @@
 #include "engine/Log.h"
 #include "engine/UserDefault.h"
 #include "engine/sdl/OffscreenView.h"
+#include "engine/sdl/SdlMixerAudioBackend.h"
 #include "engine/sdl/SdlWindowView.h"
 
 #include <atomic>
@@ -181,7 +182,7 @@ bool prepare(const DesktopOptions& options, ProgramRun& run) {
     if (options.headless)
         engine::AudioEngine::getInstance()->useSilentBackend();
     else
-        engine::AudioEngine::getInstance()->useSdlMixerBackend();
+        engine::SdlMixerAudioBackend::playThrough(*engine::AudioEngine::getInstance());
     if (options.headless || options.epoch)
         engine::Clock::followSimulatedTime(options.epoch.value_or(kHeadlessEpoch));
 

@@ -1,5 +1,6 @@
 #include "engine/AudioEngine.h"
 #include "engine/SilentAudioBackend.h"
+#include "engine/sdl/SdlMixerAudioBackend.h"
 
 #include "EngineFixture.h"
 #include "TestPaths.h"
@@ -22,6 +23,7 @@ namespace fs = std::filesystem;
 using engine::AudioCall;
 using engine::AudioEngine;
 using engine::EffectDef;
+using engine::SdlMixerAudioBackend;
 
 constexpr int kSampleRateHz = 44100;
 
@@ -204,7 +206,7 @@ protected:
     // Opens the device, lets `play` start sounds, records for a while and returns the loudest sample per
     // side.
     Peaks record(const std::function<void()>& play) {
-        if (!audio->useSdlMixerBackend()) {
+        if (!SdlMixerAudioBackend::playThrough(*audio)) {
             ADD_FAILURE() << "the disk audio device did not open";
             return {};
         }
@@ -287,7 +289,7 @@ TEST_F(SdlMixerAudioTest, FilesThatAreNotSoundPlayAsNothing) {
 TEST_F(SdlMixerAudioTest, ADeviceThatCannotOpenFallsBackToSilence) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(audio->useSdlMixerBackend());
+    EXPECT_FALSE(SdlMixerAudioBackend::playThrough(*audio));
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(countLogLines(log), 1) << log;
     ASSERT_NE(audio->getSilentBackend(), nullptr);

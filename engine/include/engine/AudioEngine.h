@@ -10,8 +10,9 @@ namespace engine {
 
 class SilentAudioBackend;
 
-// Background music and sound effects, played by one backend chosen at start: SDL_mixer for a real device,
-// or the silent backend, which records every call for headless runs and tests (the default).
+// Background music and sound effects, played by the backend whoever builds the app hands it (the SDL_mixer
+// one for a real device), or by the silent backend, which records every call for headless runs and tests
+// (the default).
 //
 // Paths are resolved by the caller: a full path or one relative to the working directory. A missing file
 // plays as nothing, with one log line the first time it is asked for. Volumes are 0..1; values outside
@@ -22,11 +23,11 @@ public:
     // Closes the backend (tests, the end of the program).
     static void destroyInstance();
 
-    void useSilentBackend();
-    // Opens the audio device; when it cannot open, logs one line and uses the silent backend. True when the
-    // device is open.
-    bool useSdlMixerBackend();
-    // The silent backend's record of calls, or null while SDL_mixer plays.
+    // Plays through `backend` from now on, at the volumes set so far; null is a new silent backend, whose
+    // record starts empty. The old backend closes as the new one takes over.
+    void useBackend(std::unique_ptr<AudioBackend> backend);
+    void useSilentBackend() { useBackend(nullptr); }
+    // The silent backend's record of calls, or null while another backend plays.
     SilentAudioBackend* getSilentBackend() const;
 
     void playBackgroundMusic(const std::string& path, bool loop = false);

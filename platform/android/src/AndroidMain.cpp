@@ -14,6 +14,7 @@
 #include "engine/FileUtils.h"
 #include "engine/FrameStep.h"
 #include "engine/UserDefault.h"
+#include "engine/sdl/SdlMixerAudioBackend.h"
 #include "engine/sdl/SdlWindowView.h"
 
 #include <SDL.h>
@@ -59,7 +60,7 @@ extern "C" int SDL_main(int, char**) {
     std::unique_ptr<engine::SdlWindowView> window = engine::SdlWindowView::create(options);
     if (!window)
         return 1;
-    engine::AudioEngine::getInstance()->useSdlMixerBackend();
+    engine::SdlMixerAudioBackend::playThrough(*engine::AudioEngine::getInstance());
     engine::Director* director = engine::Director::getInstance();
     director->setOpenGLView(window.get());
     SDL_AddEventWatch(watchLifecycle, nullptr);

@@ -12,14 +12,18 @@ typedef struct _Mix_Music Mix_Music;
 
 namespace engine {
 
+class AudioEngine;
+
 // Plays through SDL_mixer on the default audio device: music (MP3, OGG, WAV) and effects on 16 channels.
 // Cannot: change an effect's pitch (SDL_mixer has no resampling per channel; the pitch is ignored).
 // Effects stay decoded in memory for the life of the backend.
 class SdlMixerAudioBackend : public AudioBackend {
 public:
     // Opens the device; null, with the reason in `error`, when it cannot.
-    static std::unique_ptr<SdlMixerAudioBackend> open(float musicVolume, float effectsVolume,
-                                                      std::string& error);
+    static std::unique_ptr<SdlMixerAudioBackend> open(std::string& error);
+    // Hands `audio` a backend on the device, once the backend `audio` had is closed; when the device cannot
+    // open, logs one line and `audio` plays silently. True when the device is open.
+    static bool playThrough(AudioEngine& audio);
     ~SdlMixerAudioBackend() override;
 
     void playMusic(const std::string& path, bool loop) override;
