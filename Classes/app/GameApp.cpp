@@ -144,7 +144,6 @@ bool GameApp::applicationDidFinishLaunching() {
     }
     initDisplay(engine::Size(kDesignWidth, kDesignHeight), false);
     director->setDisplayStats(false);
-    setAnimationInterval(1.0 / 60);
     srand48(_seed ? *_seed : static_cast<long>(time(nullptr)));
     g_baseData = nullptr;
     g_gameScene = nullptr;

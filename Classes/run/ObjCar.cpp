@@ -85,7 +85,7 @@ void ObjCar::setCarPosition(int lane, int row) {
 Sprite* ObjCar::createCarSprite(int row) {
     if (!_crazy)
         return loopingSprite(animationOfFrames(
-            {carFrameName(_carType, row, 0), carFrameName(_carType, row, 1)}, kFrameSeconds));
+            {carFrameName(_carType, row, 0), carFrameName(_carType, row, 1)}, kAnimationFrameSeconds));
 
     // A crazy car flickers between the two designs and takes the size of the second picture.
     Animation* animation = Animation::create();
@@ -94,7 +94,7 @@ Sprite* ObjCar::createCarSprite(int row) {
     for (SpriteFrame* frame : {first, second})
         if (frame)
             animation->addSpriteFrame(frame);
-    animation->setDelayPerUnit(kCrazyFrameSeconds);
+    animation->setDelayPerUnit(kCrazyAnimationFrameSeconds);
     SpriteFrame* sizeFrame = second;
 
     Sprite* sprite = Sprite::create();

@@ -18,8 +18,9 @@ class ObjCar : public engine::Node {
 public:
     static constexpr int kLanes = RoadGrid::kLanes;
     static constexpr int kRows = RoadGrid::kRows;
-    static constexpr float kFrameSeconds = 0.2f;
-    static constexpr float kCrazyFrameSeconds = 0.08f;
+    // How long each picture of the car's two-picture animation shows (a crazy car flickers faster).
+    static constexpr float kAnimationFrameSeconds = 0.2f;
+    static constexpr float kCrazyAnimationFrameSeconds = 0.08f;
 
     // Adds the car to `roadLayer`, which keeps it, in row 0 of `lane`.
     static ObjCar* allocObject(int lane, engine::Node* roadLayer, int carType, bool crazy);

@@ -1,7 +1,5 @@
 #include "engine/Application.h"
 
-#include "engine/Director.h"
-
 #include <cassert>
 
 namespace engine {
@@ -22,10 +20,6 @@ Application::Application() {
 Application::~Application() {
     if (g_application == this)
         g_application = nullptr;
-}
-
-void Application::setAnimationInterval(double seconds) {
-    Director::getInstance()->setAnimationInterval(seconds);
 }
 
 } // namespace engine

@@ -8,6 +8,8 @@
 #include "app/GameApp.h"
 #include "scene/GameScene.h"
 
+#include "engine/FrameStep.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -23,16 +25,18 @@ protected:
         ASSERT_EQ(game.uiStatus(), UI_STATUS_TITLE);
     }
     void play(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            autoplay.beforeFrame(frame++);
-            game.step();
-        }
+        for (int i = 0; i < static_cast<int>(seconds * engine::kFramesPerSecond); ++i)
+            playFrame();
     }
     // Plays until `done`, at most `seconds`.
     bool playUntil(const std::function<bool()>& done, double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60) && !done(); ++i)
-            play(1.0 / 60);
+        for (int i = 0; i < static_cast<int>(seconds * engine::kFramesPerSecond) && !done(); ++i)
+            playFrame();
         return done();
+    }
+    void playFrame() {
+        autoplay.beforeFrame(frame++);
+        game.step();
     }
 
     GameHarness game;

@@ -7,6 +7,8 @@
 
 #include "scene/GameScene.h"
 
+#include "engine/FrameStep.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -319,7 +321,8 @@ TEST_F(ProgramRun, AnUnreachableServerLeavesTheGameSignedOutButRunning) {
 TEST_F(ProgramRun, AFirstLaunchsAutoplayMeetsNoNoticeWhileTheCatalogComes) {
     std::string script;
     for (int frame = 120; frame <= 360; frame += 3)
-        script += "at " + std::to_string(frame / 60.0) + " dump " + std::to_string(frame) + ".json\n";
+        script += "at " + std::to_string(static_cast<double>(frame) / engine::kFramesPerSecond) + " dump " +
+                  std::to_string(frame) + ".json\n";
     write("dumps.txt", script);
     ASSERT_EQ(
         run({"--headless", "--autoplay", "--seed", "7", "--script", "dumps.txt", "--seconds", "6"}).exitCode,

@@ -80,7 +80,7 @@ TEST_F(ActionTest, DelayedCallsArmedWithTheOverrunOfTheLastKeepThePaceOfTheirDel
     link = [&](double overrun) {
         framesFired.push_back(frame);
         EXPECT_GT(overrun, -ActionInterval::kTimeEpsilon);
-        EXPECT_LT(overrun, 1.0 / 60);
+        EXPECT_LT(overrun, kFrame);
         node->runAction(DelayedCall::create(0.14f, link, overrun));
     };
     node->runAction(DelayedCall::create(0.14f, link));

@@ -21,7 +21,6 @@ public:
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
 
-    virtual void setAnimationInterval(double seconds);
     // The device language as a short tag ("en", "ko", "zh-Hant", …); the platform sets it.
     virtual std::string getCurrentLanguageTag() const { return _languageTag; }
     void setCurrentLanguageTag(const std::string& tag) { _languageTag = tag; }

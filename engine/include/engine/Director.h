@@ -44,11 +44,10 @@ public:
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return _runningScene.get(); }
 
-    void setAnimationInterval(double seconds) { _animationInterval = seconds; }
-    double getAnimationInterval() const { return _animationInterval; }
     void setDisplayStats(bool) {}
 
-    // Runs one frame of dt seconds. `draw` false skips drawing (headless runs draw only what they keep).
+    // Runs one frame of dt seconds (every loop steps engine::kFrameSeconds, see FrameStep.h). `draw` false
+    // skips drawing (headless runs draw only what they keep).
     void mainLoop(float dt, bool draw = true);
     // Draws the running scene into a list without presenting it.
     DrawList collectDrawList() const;
@@ -93,7 +92,6 @@ private:
     std::vector<InputEvent> _events;
     std::shared_ptr<FrameTaskQueue> _frameTasks = std::make_shared<FrameTaskQueue>();
     std::atomic<std::thread::id> _frameThread{std::this_thread::get_id()};
-    double _animationInterval = 1.0 / 60;
     double _elapsed = 0;
     unsigned long _totalFrames = 0;
     unsigned long _presentedFrames = 0;

@@ -101,7 +101,7 @@ protected:
         int flips = 0;
         int shown = shownFrame(play()->getLeftLine(), play()->getLineStyle());
         for (long frame = engine::framesIn(seconds); frame > 0; --frame) {
-            drive(1.0 / 60);
+            drive(engine::kFrameSeconds);
             const int now = shownFrame(play()->getLeftLine(), play()->getLineStyle());
             flips += now != shown;
             shown = now;

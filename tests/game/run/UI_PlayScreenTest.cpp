@@ -178,7 +178,7 @@ TEST_F(UI_PlayScreenTest, TheSpeedStepsFollowTheScheduleFromTheStartAndEndAt200)
     };
     std::vector<Step> steps = {{0, g_config->getCurrentSpeed()}};
     while (harness->seconds() - started < 45) {
-        drive(1.0 / 60);
+        drive(engine::kFrameSeconds);
         ASSERT_EQ(harness->uiStatus(), UI_STATUS_PLAY);
         if (g_config->getCurrentSpeed() != steps.back().speed)
             steps.push_back({harness->seconds() - started, g_config->getCurrentSpeed()});
@@ -497,7 +497,7 @@ TEST_F(UI_PlayScreenTest, TicksAlternateTheirPassesAndANewRunKeepsThePhase) {
     for (int i = 0; i < 10; ++i) {
         const long ticks = screen->getTrafficTicks();
         while (screen->getTrafficTicks() == ticks)
-            drive(1.0 / 60);
+            drive(engine::kFrameSeconds);
         EXPECT_NE(UI_PlayScreen::getTickPhase(), phase);
         phase = UI_PlayScreen::getTickPhase();
     }
