@@ -5,8 +5,8 @@
 #include "StateDump.h"
 
 #include "engine/Director.h"
+#include "engine/FramePacer.h"
 #include "engine/FrameStep.h"
-#include "engine/HttpClient.h"
 #include "engine/Log.h"
 #include "engine/sdl/OffscreenView.h"
 #include "engine/sdl/SdlWindowView.h"
@@ -18,8 +18,6 @@ namespace rovix::desktop {
 
 namespace {
 
-// How long a headless frame waits for an HTTP answer in flight, in real time.
-constexpr std::chrono::milliseconds kAnswerWait(50);
 // How often a minimised window looks for input.
 constexpr std::chrono::milliseconds kPausedPoll(50);
 // A window loop that fell this far behind real time starts pacing afresh instead of racing to catch up.
@@ -80,17 +78,14 @@ int Session::finish() {
 }
 
 int Session::runHeadless(engine::OffscreenView& view) {
-    engine::Director* director = engine::Director::getInstance();
     if (!_plan.recordPath.empty()) {
         const engine::Size frame = view.getFrameSize();
         if (!_recorder.start(_plan.recordPath, static_cast<int>(frame.width), static_cast<int>(frame.height)))
             _outputFailed = true;
     }
     while (beforeFrame()) {
-        if (engine::HttpClient::requestsInFlight() > 0)
-            director->waitForFrameTasks(kAnswerWait);
         const bool record = _recorder.isRecording() && GifRecorder::wantsFrame(_frames);
-        director->mainLoop(engine::kFrameSeconds, record);
+        engine::stepHeadlessFrame(record);
         if (record)
             _recorder.addFrame(view.readPixels());
         ++_frames;
@@ -99,16 +94,14 @@ int Session::runHeadless(engine::OffscreenView& view) {
 }
 
 int Session::runWindowed(engine::SdlWindowView& window) {
-    using Clock = std::chrono::steady_clock;
+    using Clock = engine::FramePacer::Clock;
     engine::Director* director = engine::Director::getInstance();
-    const auto frameTime =
-        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(engine::kFrameSeconds));
     std::vector<engine::InputEvent> events;
     Gamepads gamepads;
     window.setEventHook([&gamepads](const SDL_Event& event, std::vector<engine::InputEvent>& reported) {
         gamepads.translate(event, reported);
     });
-    Clock::time_point next = Clock::now();
+    engine::FramePacer pacer(kMaxLag, Clock::now());
     for (;;) {
         events.clear();
         window.pollEvents(events);
@@ -118,16 +111,12 @@ int Session::runWindowed(engine::SdlWindowView& window) {
             break;
         if (!director->isAnimating()) {
             std::this_thread::sleep_for(kPausedPoll);
-            next = Clock::now();
+            pacer.restart(Clock::now());
             continue;
         }
         director->mainLoop(engine::kFrameSeconds, true);
         ++_frames;
-        next += frameTime;
-        const Clock::time_point now = Clock::now();
-        if (now > next + kMaxLag)
-            next = now;
-        std::this_thread::sleep_until(next);
+        std::this_thread::sleep_until(pacer.frameDone(Clock::now()));
     }
     window.setEventHook({});
     return finish();

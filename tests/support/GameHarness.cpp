@@ -14,12 +14,10 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/FrameStep.h"
-#include "engine/HttpClient.h"
 #include "engine/Node.h"
 #include "engine/UserDefault.h"
 #include "engine/sdl/OffscreenView.h"
 
-#include <chrono>
 #include <filesystem>
 
 namespace rovix::test {
@@ -60,12 +58,8 @@ void GameHarness::launch() {
 }
 
 void GameHarness::step(int frames) {
-    engine::Director* director = engine::Director::getInstance();
-    for (int i = 0; i < frames; ++i) {
-        if (engine::HttpClient::requestsInFlight() > 0)
-            director->waitForFrameTasks(std::chrono::milliseconds(50));
-        director->mainLoop(engine::kFrameSeconds, false);
-    }
+    for (int i = 0; i < frames; ++i)
+        engine::stepHeadlessFrame(false);
 }
 
 void GameHarness::stepWithoutWaiting(int frames) {

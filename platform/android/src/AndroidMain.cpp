@@ -12,6 +12,7 @@
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/FramePacer.h"
 #include "engine/FrameStep.h"
 #include "engine/UserDefault.h"
 #include "engine/sdl/SdlMixerAudioBackend.h"
@@ -20,7 +21,6 @@
 #include <SDL.h>
 
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -71,8 +71,9 @@ extern "C" int SDL_main(int, char**) {
         if (app.applicationDidFinishLaunching()) {
             rovix::android::openRendererCallbacks();
             status = 0;
-            const auto frame = std::chrono::duration<double>(engine::kFrameSeconds);
-            auto next = std::chrono::steady_clock::now();
+            using Clock = engine::FramePacer::Clock;
+            // A slow frame is not made up for with a burst: the pace starts again from where it ended.
+            engine::FramePacer pacer(Clock::duration::zero(), Clock::now());
             while (!director->isEnding()) {
                 if (g_wentToBackground.exchange(false))
                     app.applicationDidEnterBackground();
@@ -82,14 +83,10 @@ extern "C" int SDL_main(int, char**) {
                     // The stopped loop polls nothing; pumping lets SDL hold this thread while the activity
                     // is paused instead of waking it 60 times a second.
                     SDL_PumpEvents();
-                    next = std::chrono::steady_clock::now();
+                    pacer.restart(Clock::now());
                 }
                 director->mainLoop(engine::kFrameSeconds, true);
-                next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame);
-                const auto now = std::chrono::steady_clock::now();
-                if (next < now)
-                    next = now; // a slow frame is not made up for with a burst
-                std::this_thread::sleep_until(next);
+                std::this_thread::sleep_until(pacer.frameDone(Clock::now()));
             }
         }
         takeDownGame();
