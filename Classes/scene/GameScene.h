@@ -140,6 +140,11 @@ private:
 
     int _uiStatus = UI_STATUS_SPLASH;
     int _popupStatus = POPUP_NONE;
+    // The screens and popups below are children of this layer, which owns them through its list of children;
+    // the fields only point at them and are null while the child is not there. The splash is there until the
+    // watch replaces it, and the watch from then on. A popup's field is set when it is shown and cleared just
+    // before the popup is asked to leave (it then removes itself); the loading popup is removed when the last
+    // loading ends.
     UI_Splash* _splash = nullptr;
     UI_Watch* _watch = nullptr;
     Popup_ExitGame* _exitGamePopup = nullptr;
@@ -150,6 +155,7 @@ private:
     Popup_Loading* _loadingPopup = nullptr;
     Popup_UseContinueItem* _useContinueItemPopup = nullptr;
     int _loadingCount = 0;
+    // The continue animation's layer, a child of this layer too, while the animation plays.
     engine::Node* _continueAnimationNode = nullptr;
 };
 

@@ -1,0 +1,3 @@
+#include "engine/Node.h"
+#include "rovix/server/Server.h"
+#include "scene/GameScene.h"

@@ -1,0 +1,4 @@
+#include "Db.h"
+#include "rovix/server/Server.h"
+
+#include "engine/Node.h"
