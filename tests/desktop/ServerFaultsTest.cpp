@@ -17,6 +17,7 @@
 #include "scene/GameScene.h"
 #include "watch/UI_Watch.h"
 
+#include "engine/FrameStep.h"
 #include "engine/UserDefault.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +60,7 @@ protected:
     // Frames with the bot steering; `waitForAnswers` lets each frame wait for an answer in flight, as a
     // headless run does, so a quick answer is not overtaken by simulated time.
     void play(double seconds, bool waitForAnswers) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+        for (int i = 0; i < static_cast<int>(seconds * engine::kFramesPerSecond); ++i) {
             autoplay.beforeFrame(frame++);
             if (waitForAnswers)
                 game.step(1);

@@ -14,6 +14,8 @@
 #include "popups/Popup_Notice.h"
 #include "scene/GameScene.h"
 
+#include "engine/FrameStep.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -46,7 +48,8 @@ TEST_F(Catalog, EachWatchEntryFetchesItAndTheNextWholeSecondCompletesIt) {
     EXPECT_FALSE(g_baseData->isAllResponsed()) << "the answer alone does not complete it";
     EXPECT_GT(harness.scene()->getLoadingCount(), 0);
     ASSERT_TRUE(harness.stepUntil([] { return g_baseData->isAllResponsed(); }));
-    EXPECT_NEAR(harness.seconds() - fetched, 1.0, 2.5 / 60) << "the first check, a second after the fetch";
+    EXPECT_NEAR(harness.seconds() - fetched, 1.0, 2.5 * engine::kFrameSeconds)
+        << "the first check, a second after the fetch";
     harness.step(1);
     EXPECT_EQ(harness.scene()->getLoadingCount(), 0);
 

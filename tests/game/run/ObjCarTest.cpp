@@ -29,7 +29,7 @@ protected:
     // The frames a row picture shows over `seconds`, sampled every frame, without repeats.
     std::vector<SpriteFrame*> framesShown(const Sprite* sprite, double seconds) {
         std::vector<SpriteFrame*> shown;
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+        for (int i = 0; i < static_cast<int>(seconds * engine::kFramesPerSecond); ++i) {
             harness->step();
             if (shown.empty() || shown.back() != sprite->getSpriteFrame())
                 shown.push_back(sprite->getSpriteFrame());
