@@ -1,3 +1,5 @@
+#include "FramePixels.h"
+#include "ReferencePicture.h"
 #include "RunFixture.h"
 #include "TestPaths.h"
 
@@ -683,35 +685,39 @@ TEST_F(UI_PlayScreenTest, TwentyDistanceNoticesUpTo100KmAndNoneAfter) {
     EXPECT_EQ(harness->uiStatus(), UI_STATUS_PLAY);
 }
 
-// Pictures of the run drawn with the generated artwork, kept beside the watch screenshots (build
-// folder/screenshots) for a person to look at: the start lights, the run at 10 s, a notice on the road, the
-// crash with the cracked glass, and the run with the backlight on.
-TEST_F(UI_PlayScreenTest, TheRunIsDrawnWithTheGeneratedArtwork) {
-    namespace fs = std::filesystem;
-    const fs::path resources = rovix::test::resourceDir();
-    if (!fs::exists(resources / "Textures/image_00.plist"))
-        GTEST_SKIP() << "the generated resource tree " << resources << " has no sprite sheets";
-    const fs::path shots = fs::absolute(resources).parent_path() / "screenshots";
-    fs::create_directories(shots);
-    auto shoot = [this, &shots](const char* name) {
+// The run as its reference pictures show it: the start lights, the run at 10 s, cars in every cell but the
+// player's, a notice on the road, the crash with the cracked glass, and the run with the backlight on.
+TEST_F(UI_PlayScreenTest, TheRunMatchesItsReferencePictures) {
+    using rovix::test::ReferencePicture;
+    const rovix::test::FramePixels::Box dial =
+        ReferencePicture::dialOf(harness->view(), watch()->getScreenHost());
+    auto shoot = [this, &dial](const char* name, bool wholeFrame = false) {
         engine::Director::getInstance()->mainLoop(engine::kFrameSeconds, true);
-        const fs::path shot = shots / name;
-        ASSERT_TRUE(harness->view().saveScreenshot(shot.string())) << shot;
-        EXPECT_GT(fs::file_size(shot), 10000u) << "a drawn window, not an empty picture";
+        EXPECT_TRUE(ReferencePicture::matches(
+            harness->view(), name, wholeFrame ? ReferencePicture::wholeFrame(harness->view()) : dial));
     };
 
     UI_PlayScreen* screen = startRun();
     harness->stepSeconds(1.25); // the first lamp and the 3 of the countdown
-    shoot("run_start.png");
+    shoot("run-start");
     drive(10 - 1.25);
     ASSERT_EQ(harness->uiStatus(), UI_STATUS_PLAY);
-    shoot("run_10s.png");
+    shoot("run-10s");
+
+    clearRoad();
+    for (int lane = 0; lane < 3; ++lane)
+        for (int row = 0; row < 4; ++row)
+            if (lane != screen->getCarPosition() || row != 3)
+                screen->addCarAt(lane, row, lane == 2 && row == 1);
+    rovix::test::FramePixels::draw();
+    EXPECT_TRUE(ReferencePicture::matches(harness->view(), "run-every-cell", dial));
+    clearRoad();
 
     g_user->setLevel(g_option->getMode(), 3);
     g_config->setDistance(5);
     ASSERT_TRUE(driveUntil(
         [screen] { return screen->getNotice() && screen->getNotice()->getCurrentRow() == 1; }, 20));
-    shoot("run_notice.png");
+    shoot("run-notice");
 
     ASSERT_TRUE(
         driveUntil([screen] { return !screen->isNoticePending() && screen->getCars().size() >= 2; }, 20));
@@ -722,7 +728,7 @@ TEST_F(UI_PlayScreenTest, TheRunIsDrawnWithTheGeneratedArtwork) {
     screen->runMovePass();
     ASSERT_EQ(harness->uiStatus(), UI_STATUS_CRASH);
     harness->stepSeconds(0.4); // the crashed car is shown between its blinks
-    shoot("run_crash.png");
+    shoot("run-crash", true);
 
     harness->stepSeconds(2);
     ASSERT_EQ(harness->uiStatus(), UI_STATUS_RESULT);
@@ -733,7 +739,7 @@ TEST_F(UI_PlayScreenTest, TheRunIsDrawnWithTheGeneratedArtwork) {
     drive(12);
     ASSERT_EQ(harness->uiStatus(), UI_STATUS_PLAY);
     EXPECT_TRUE(screen->isBackLightScreen());
-    shoot("run_backlit.png");
+    shoot("run-backlit");
 }
 
 } // namespace

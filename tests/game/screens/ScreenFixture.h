@@ -1,6 +1,8 @@
 #pragma once
 
+#include "FramePixels.h"
 #include "GameHarness.h"
+#include "ReferencePicture.h"
 #include "TestPaths.h"
 
 #include "run/UI_SideLine.h"
@@ -85,15 +87,14 @@ protected:
         return lines;
     }
 
-    // Draws the frame and keeps it in the build's screenshot folder for a person to look at.
-    void screenshot(const std::string& file) {
-        namespace fs = std::filesystem;
-        const fs::path shots = fs::absolute(resourceDir()).parent_path() / "screenshots";
-        fs::create_directories(shots);
+    // Draws the next frame and compares `region` of it with the reference picture `name`.
+    void expectPicture(const std::string& name, const FramePixels::Box& region) {
         engine::Director::getInstance()->mainLoop(engine::kFrameSeconds, true);
-        const fs::path shot = shots / file;
-        ASSERT_TRUE(harness->view().saveScreenshot(shot.string())) << shot;
-        EXPECT_GT(fs::file_size(shot), 10000u) << "a drawn window, not an empty picture";
+        EXPECT_TRUE(ReferencePicture::matches(harness->view(), name, region));
+    }
+    // The pixels of the dial, where the screens are drawn.
+    FramePixels::Box dialRegion() const {
+        return ReferencePicture::dialOf(harness->view(), watch()->getScreenHost());
     }
 
     std::unique_ptr<GameHarness> harness;

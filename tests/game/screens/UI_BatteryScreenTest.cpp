@@ -191,4 +191,16 @@ TEST_F(UI_BatteryScreenTest, TheUnlimitedIconFollowsTheBatteryItemInUse) {
     EXPECT_EQ(battery()->getCount(), 5);
 }
 
+// The panel as drawn: full; two units and the third half charged; and the second after a unit charged,
+// when the cells still show the count of the tick before (the unit that charged fills its cell whole).
+TEST_F(UI_BatteryScreenTest, ThePanelMatchesItsReferencePictures) {
+    boot();
+    const rovix::test::FramePixels::Box region = rovix::test::FramePixels(harness->view()).boxOf(battery());
+    expectPicture("battery-full", region);
+    chargingSince(2, 150);
+    expectPicture("battery-charging", region);
+    chargingSince(2, 300);
+    expectPicture("battery-charged", region);
+}
+
 } // namespace

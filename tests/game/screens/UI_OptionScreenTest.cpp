@@ -368,12 +368,19 @@ TEST_F(UI_OptionScreenTest, TheMenuBuildsItsOwnRoadsideLines) {
     EXPECT_EQ(roadsideLines(menu()).size(), 2u);
 }
 
-TEST_F(UI_OptionScreenTest, TheMenuIsDrawnPlainAndBacklit) {
+TEST_F(UI_OptionScreenTest, TheMenuMatchesItsReferencePicturesPlainBacklitAndFromARun) {
     boot();
     openMenu();
-    screenshot("option_menu.png");
+    expectPicture("option-menu", dialRegion());
     right();
-    screenshot("option_menu_backlight.png");
+    expectPicture("option-menu-backlit", dialRegion());
+    right();
+    scene()->selectorOptionButton(nullptr);
+    ASSERT_EQ(menu(), nullptr);
+    startRun();
+    harness->stepSeconds(UI_PlayScreen::kStartSeconds);
+    openMenu();
+    expectPicture("option-menu-from-a-run", dialRegion());
 }
 
 } // namespace

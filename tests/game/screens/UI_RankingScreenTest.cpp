@@ -265,12 +265,12 @@ TEST_F(UI_RankingScreenTest, SpeedsShowWithoutDecimalsAndDistancesWithTwoAndTheK
     EXPECT_EQ(roadsideLines(ranking).size(), 2u);
 }
 
-TEST_F(UI_RankingScreenTest, TheResultIsDrawn) {
+TEST_F(UI_RankingScreenTest, TheResultWithItsNewRowMatchesItsReferencePicture) {
     boot();
     showResult(2.75f, 140, 1);
     harness->stepSeconds(
         1.7); // the pad has stopped blinking; the new row shows in the second half of its blink
-    screenshot("ranking_result.png");
+    expectPicture("ranking-result", dialRegion());
 }
 
 } // namespace

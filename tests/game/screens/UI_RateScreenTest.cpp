@@ -116,7 +116,7 @@ TEST_F(UI_RateScreenTest, TheTitleMusicStartsWhenTheScreenClosesFromLevelTwoOn) 
     }
 }
 
-TEST_F(UI_RateScreenTest, TheMenuSitsInTheRoadLayerWithTheCursorBesideItsItem) {
+TEST_F(UI_RateScreenTest, TheMenuSitsInTheRoadLayerWithTheCursorBesideItsItemAsItsReferencePictureShows) {
     bootWithBest(12.3f);
     ASSERT_NE(rate(), nullptr);
     const float s = g_fExScale;
@@ -130,7 +130,7 @@ TEST_F(UI_RateScreenTest, TheMenuSitsInTheRoadLayerWithTheCursorBesideItsItem) {
     expectAt(named(rate(), "rateCursor"), 300 * s, rateItem->getPositionY() + 2 * s);
     scene()->selectorLeftButton(nullptr);
     expectAt(named(rate(), "rateCursor"), 300 * s, noThanks->getPositionY() + 2 * s);
-    screenshot("rate_screen.png");
+    expectPicture("rate", dialRegion());
 }
 
 } // namespace

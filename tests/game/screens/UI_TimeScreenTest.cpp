@@ -63,15 +63,18 @@ TEST_F(UI_TimeScreenTest, TheClockShowsTwelveHourTimeWithTheCurrentHalfOfTheDayB
     }
 }
 
-TEST_F(UI_TimeScreenTest, AChangeOfTheDeviceClockShowsWithinOneSecond) {
+TEST_F(UI_TimeScreenTest, AChangeOfTheDeviceClockShowsWithinOneSecondAsItsReferencePicturesShow) {
     HarnessOptions options;
     options.epoch = 1767225600 + 11 * 3600 + 59 * 60; // 11:59 UTC
     boot({}, options);
     EXPECT_EQ(clock()->getTimeText(), "11:59");
+    const rovix::test::FramePixels::Box region = rovix::test::FramePixels(harness->view()).boxOf(clock());
+    expectPicture("clock-am", region);
     harness->moveClock(3600);
     harness->stepSeconds(1.05);
     EXPECT_EQ(clock()->getDigits()->getString(), "12:59");
     EXPECT_EQ(clock()->getPmMark()->getOpacity(), 255);
+    expectPicture("clock-pm", region);
 }
 
 } // namespace

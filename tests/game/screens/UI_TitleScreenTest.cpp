@@ -108,8 +108,8 @@ TEST_F(UI_TitleScreenTest, TheTitlePlaysItsMusicFromSoundLevelTwoOn) {
     }
 }
 
-// Each picture of the attract cycle in the watch, drawn with the generated artwork.
-TEST_F(UI_TitleScreenTest, EachAttractStepIsDrawn) {
+// Each picture of the attract cycle in the dial, as its reference picture shows it.
+TEST_F(UI_TitleScreenTest, EachAttractStepMatchesItsReferencePicture) {
     boot();
     stepToEndOfMakerLogo();
     struct Shot {
@@ -117,17 +117,17 @@ TEST_F(UI_TitleScreenTest, EachAttractStepIsDrawn) {
         const char* picture;
         const char* file;
     };
-    const Shot shots[] = {{1.2, "game", "title_attract_2_game_logo.png"},
-                          {3.4, "cars", "title_attract_3_cars.png"},
-                          {5.6, "ranking", "title_attract_4_ranking.png"},
-                          {7.8, "maker", "title_attract_1_maker_logo.png"}};
+    const Shot shots[] = {{1.2, "game", "title-attract-2-game-logo"},
+                          {3.4, "cars", "title-attract-3-cars"},
+                          {5.6, "ranking", "title-attract-4-ranking"},
+                          {7.8, "maker", "title-attract-1-maker-logo"}};
     double now = 0;
     for (const Shot& shot : shots) {
         SCOPED_TRACE(shot.file);
         harness->stepSeconds(shot.at - now);
         now = shot.at + engine::kFrameSeconds;
         ASSERT_EQ(attractPicture(), shot.picture);
-        screenshot(shot.file);
+        expectPicture(shot.file, dialRegion());
     }
 }
 

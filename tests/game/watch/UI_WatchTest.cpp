@@ -1,4 +1,5 @@
 #include "GameHarness.h"
+#include "ReferencePicture.h"
 #include "TestPaths.h"
 #include "WatchResources.h"
 
@@ -436,27 +437,31 @@ TEST_F(UI_WatchTest, EnteringTheSceneAsksForTheCatalogOnce) {
 
 } // namespace
 
-// The watch with the title in the dial, drawn with the generated artwork by the software renderer, one
-// picture per window shape, kept beside the resource tree (build folder/screenshots) for a person to look at.
-TEST(UI_WatchPicture, TheTitleInTheWatchIsDrawnWithTheGeneratedArtwork) {
-    namespace fs = std::filesystem;
-    const fs::path resources = rovix::test::resourceDir();
-    if (!fs::exists(resources / WatchResources::bodyPicture(0, "left")) ||
-        !fs::exists(resources / "Textures/image_00.plist"))
-        GTEST_SKIP() << "the generated resource tree " << resources << " has no watch pictures";
-    const fs::path shots = fs::absolute(resources).parent_path() / "screenshots";
-    fs::create_directories(shots);
+// The watch with the title in the dial, drawn with the generated artwork by the software renderer, as its
+// reference pictures show it: one per window shape, and one per skin.
+namespace {
+
+void expectWholeFrame(GameHarness& harness, const std::string& name) {
+    using rovix::test::ReferencePicture;
+    engine::Director::getInstance()->mainLoop(engine::kFrameSeconds, true);
+    EXPECT_TRUE(
+        ReferencePicture::matches(harness.view(), name, ReferencePicture::wholeFrame(harness.view()), 4));
+}
+
+} // namespace
+
+TEST(UI_WatchPicture, TheTitleInTheWatchMatchesItsReferencePictureAtEachWindowShape) {
     struct Case {
         int width, height;
-        const char* file;
+        const char* name;
     };
     const Case cases[] = {
-        {1920, 1080, "watch_title.png"},
-        {1920, 1440, "watch_title_4x3.png"},
-        {1920, 1920, "watch_title_square.png"},
+        {1920, 1080, "watch-title-16x9"},
+        {1920, 1440, "watch-title-4x3"},
+        {1920, 1920, "watch-title-square"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(c.name);
         HarnessOptions options;
         options.frameWidth = c.width;
         options.frameHeight = c.height;
@@ -464,9 +469,22 @@ TEST(UI_WatchPicture, TheTitleInTheWatchIsDrawnWithTheGeneratedArtwork) {
         harness.launchToTitle();
         ASSERT_EQ(harness.uiStatus(), UI_STATUS_TITLE);
         harness.stepSeconds(1.0);
-        engine::Director::getInstance()->mainLoop(engine::kFrameSeconds, true);
-        const fs::path shot = shots / c.file;
-        ASSERT_TRUE(harness.view().saveScreenshot(shot.string())) << shot;
-        EXPECT_GT(fs::file_size(shot), 10000u) << "a drawn window, not an empty picture";
+        expectWholeFrame(harness, c.name);
+    }
+}
+
+TEST(UI_WatchPicture, EachSkinMatchesItsReferencePicture) {
+    GameHarness harness;
+    harness.launchToTitle();
+    UI_Watch* watch = harness.scene()->getUiWatch();
+    // Pictures 00 to 04: the stored slot of each, with no skin in use in the record.
+    for (int skin = 10; skin <= 14; ++skin) {
+        SCOPED_TRACE(skin);
+        for (int slot = 10; slot <= 14; ++slot)
+            g_user->setUsedFlag(slot, false);
+        engine::UserDefault::getInstance()->setIntegerForKey("SKIN_ITEM_INDEX", skin);
+        watch->changeWatchFace();
+        harness.stepSeconds(1.0); // the maker logo of the restarted attract cycle
+        expectWholeFrame(harness, "watch-skin-" + std::to_string(skin - 10));
     }
 }
