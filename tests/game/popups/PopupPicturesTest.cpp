@@ -26,6 +26,10 @@ protected:
 };
 
 TEST_F(PopupPictures, EachPopupMatchesItsReferencePicture) {
+    // A fresh body and title: the dial under the popups no longer depends on how many frames the sign-in
+    // took to be answered.
+    watch()->changeWatchFace();
+    harness->step(1);
     struct Case {
         const char* name;
         std::function<void(GameScene*)> show;
@@ -51,6 +55,7 @@ TEST_F(PopupPictures, EachPopupMatchesItsReferencePicture) {
     expectPicture("popup-busy");
     scene()->hideLoadingPopup(scene());
 
+    g_user->setItemCount(1, 0); // the free continue item, none held: still owned
     openShop();
     harness->stepSeconds(0.5);
     expectPicture("popup-shop-start");

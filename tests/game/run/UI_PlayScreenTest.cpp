@@ -708,9 +708,9 @@ TEST_F(UI_PlayScreenTest, TheRunMatchesItsReferencePictures) {
     for (int lane = 0; lane < 3; ++lane)
         for (int row = 0; row < 4; ++row)
             if (lane != screen->getCarPosition() || row != 3)
-                screen->addCarAt(lane, row, lane == 2 && row == 1);
-    rovix::test::FramePixels::draw();
-    EXPECT_TRUE(ReferencePicture::matches(harness->view(), "run-every-cell", dial));
+                screen->addCarAt(lane, row, lane == 0 && row == 1);
+    shoot("run-every-cell"); // one frame: the crazy car shows its first picture
+    EXPECT_EQ(screen->getCars().size(), 11u);
     clearRoad();
 
     g_user->setLevel(g_option->getMode(), 3);
