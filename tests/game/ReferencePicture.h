@@ -139,8 +139,11 @@ public:
                         firstX = x, firstY = y;
                 }
             }
-        if (count <= kStrayPixels)
+        if (count <= kStrayPixels) {
+            std::error_code ignored;
+            std::filesystem::remove(diffPath(name), ignored); // left by an earlier failure
             return testing::AssertionSuccess();
+        }
         writeDiff(name, wanted, drawn, differs);
         return testing::AssertionFailure()
                << name << ": " << count << " of " << drawn.width * drawn.height
