@@ -42,7 +42,7 @@ trap cleanup EXIT INT TERM
 start_server() {
     # A file left by an earlier run would name that server's port before this one has written its own.
     rm -f "$WORK/$3.out" "$WORK/$3.err"
-    "$SERVER" --port 0 --db "$1" --catalog "$CATALOG" --threads "$2" --quiet >"$WORK/$3.out" 2>"$WORK/$3.err" &
+    "$SERVER" --port 0 --db "$1" --catalog "$CATALOG" --threads "$2" --sign-in-burst $PLAYERS --quiet >"$WORK/$3.out" 2>"$WORK/$3.err" &
     PIDS="$PIDS $!"
     i=0
     until grep -q "listening on" "$WORK/$3.out" 2>/dev/null; do

@@ -21,6 +21,16 @@ bool isDeviceIdCharacter(char c) {
 
 void DeviceSignInEndpoint::handle(const httplib::Request& request, httplib::Response& response,
                                   const httplib::ContentReader& reader) {
+    // Judged before the body is read, which is left unread: the connection closes after the answer.
+    const int wait = _limiter.secondsToWait(_clients.of(request));
+    if (wait > 0) {
+        RequestLog::note("(too many sign-ins)");
+        closeAfterAnswer(response);
+        response.set_header("Retry-After", std::to_string(wait));
+        replyError(response, 429,
+                   "too many sign-ins from this address: try again in " + std::to_string(wait) + " s");
+        return;
+    }
     std::string body;
     if (!readBodyOrRefuse(request, reader, response, body))
         return;

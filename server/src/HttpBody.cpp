@@ -1,8 +1,10 @@
 #include "HttpBody.h"
 
+#include "HttpServer.h"
 #include "JsonReply.h"
 
 #include <cstdint>
+#include <strings.h>
 
 namespace rovix::server {
 
@@ -56,6 +58,14 @@ bool readBodyOrRefuse(const httplib::Request& request, const httplib::ContentRea
 
 DeclaredLength declaredLength(const httplib::Request& request) {
     const std::size_t headers = request.get_header_value_count("Content-Length");
+    const std::size_t encodings = request.get_header_value_count("Transfer-Encoding");
+    // A proxy in front could take the body's end from the one and this server from the other.
+    if (headers > 0 && encodings > 0)
+        return DeclaredLength::Ambiguous;
+    // The HTTP layer reads "chunked" alone; it would take any other coding for a body without a length.
+    if (encodings > 1 ||
+        (encodings == 1 && strcasecmp(request.get_header_value("Transfer-Encoding").c_str(), "chunked") != 0))
+        return DeclaredLength::Unreadable;
     if (headers == 0)
         return DeclaredLength::Absent;
     // Two lengths could be read differently by a proxy in front and by this server.
@@ -72,6 +82,7 @@ DeclaredLength declaredLength(const httplib::Request& request) {
 
 void closeAfterAnswer(httplib::Response& response) {
     response.set_header("Connection", "close");
+    HttpServer::closeAfterAnswer();
 }
 
 } // namespace rovix::server

@@ -20,11 +20,12 @@ bool readBody(const httplib::Request& request, const httplib::ContentReader& rea
 bool readBodyOrRefuse(const httplib::Request& request, const httplib::ContentReader& reader,
                       httplib::Response& response, std::string& body);
 
-// What a request's Content-Length header declares, judged before any of the body is read.
-enum class DeclaredLength { Absent, WithinLimit, OverLimit, Unreadable };
+// What a request's Content-Length and Transfer-Encoding headers declare, judged before any of the body is
+// read. Ambiguous: both at once.
+enum class DeclaredLength { Absent, WithinLimit, OverLimit, Unreadable, Ambiguous };
 DeclaredLength declaredLength(const httplib::Request& request);
 
-// Asks the client to close the connection after this answer.
+// Closes the connection after this answer, and says so to the client.
 void closeAfterAnswer(httplib::Response& response);
 
 } // namespace rovix::server

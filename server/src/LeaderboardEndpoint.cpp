@@ -6,9 +6,32 @@
 #include "RequestLog.h"
 
 #include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 namespace rovix::server {
+
+namespace {
+
+// A run gains its distance once a second, by what its speed covers in that second, in single precision; the
+// speed never passes 200 km/h. A run lasts as long as the player avoids a crash (a continue carries on with
+// the distance reached), so the rules alone bound it only where a single-precision sum stops growing, near a
+// million km. The server takes a day of driving without a crash at top speed as the longest run anyone plays.
+constexpr float kTopSpeedKmh = 200;
+constexpr int kLongestRunSeconds = 24 * 60 * 60;
+
+} // namespace
+
+double LeaderboardEndpoint::maxDistanceKm() {
+    // Summed as the game sums it, whose rounding runs a little ahead of the exact product.
+    static const double longest = [] {
+        float distance = 0;
+        for (int second = 0; second < kLongestRunSeconds; ++second)
+            distance = distance + kTopSpeedKmh * 0.277778f / 1000;
+        return static_cast<double>(distance);
+    }();
+    return longest;
+}
 
 void LeaderboardEndpoint::submit(const httplib::Request& request, httplib::Response& response,
                                  const httplib::ContentReader& reader) {
@@ -23,8 +46,15 @@ void LeaderboardEndpoint::submit(const httplib::Request& request, httplib::Respo
                         sent.contains("distance") && sent["distance"].is_number();
     const long long mode = shaped ? sent["mode"].get<long long>() : -1;
     const double distance = shaped ? sent["distance"].get<double>() : -1;
-    if (mode < 0 || mode >= kModes || !std::isfinite(distance) || distance < 0 || distance > kMaxDistanceKm) {
+    if (mode < 0 || mode >= kModes || !std::isfinite(distance) || distance < 0) {
         replyError(response, 400, "expected {\"mode\": 0..2, \"distance\": kilometres of 0 or more}");
+        return;
+    }
+    if (distance > maxDistanceKm()) {
+        char longest[32];
+        std::snprintf(longest, sizeof longest, "%.2f", maxDistanceKm());
+        replyError(response, 400,
+                   std::string("distance is longer than any run can reach (") + longest + " km)");
         return;
     }
     const auto best = _storage.recordDistance(player.id, static_cast<int>(mode), distance);

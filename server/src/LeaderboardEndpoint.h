@@ -15,8 +15,8 @@ class LeaderboardEndpoint {
 public:
     static constexpr int kModes = 3;
     static constexpr int kTopEntries = 20;
-    // Far beyond any run; a larger figure is a broken or forged submission.
-    static constexpr double kMaxDistanceKm = 1000000;
+    // The longest distance a run can reach, in km; a larger figure is a broken or forged submission.
+    static double maxDistanceKm();
 
     explicit LeaderboardEndpoint(Storage& storage) : _storage(storage), _authorizer(storage) {}
 

@@ -127,12 +127,12 @@ const struct {
     {"issue_token", "INSERT INTO tokens (token_hash, player_id, created_at) VALUES ($1, $2, $3)"},
     {"player_of_token",
      "SELECT players.id, players.name FROM tokens JOIN players ON players.id = tokens.player_id"
-     " WHERE tokens.token_hash = $1"},
+     " WHERE tokens.token_hash = $1 AND tokens.created_at >= $2"},
     {"load_document", "SELECT document FROM game_data WHERE player_id = $1"},
     {"save_document", saveStatement("SELECT 1")},
     // The token is checked in the statement that stores: a token retired a moment before is refused.
     {"save_document_of_token",
-     saveStatement("SELECT 1 FROM tokens WHERE token_hash = $6 AND player_id = $1")},
+     saveStatement("SELECT 1 FROM tokens WHERE token_hash = $6 AND player_id = $1 AND created_at >= $7")},
     {"history", "SELECT id, saved_at, document FROM game_data_history WHERE player_id = $1 ORDER BY id DESC"},
     {"revision", "SELECT document FROM game_data_history WHERE player_id = $2 AND id = $1"},
     {"record_distance", "INSERT INTO best_distances (player_id, mode, distance, updated_at)"
@@ -343,7 +343,7 @@ std::optional<Player> PostgresStorage::signIn(const std::string& deviceHash, con
 Lookup PostgresStorage::playerOfToken(const std::string& tokenHash, Player& player) {
     bool found = false;
     const bool answered = single("look up a token", [&](pqxx::transaction_base& transaction) {
-        const pqxx::result rows = transaction.exec_prepared("player_of_token", tokenHash);
+        const pqxx::result rows = transaction.exec_prepared("player_of_token", tokenHash, oldestLiveToken());
         found = !rows.empty();
         if (found) {
             player.id = rows[0][0].as<std::int64_t>();
@@ -385,11 +385,12 @@ Lookup PostgresStorage::store(const char* statementName, std::int64_t playerId, 
         bool stored = false;
         bool oldNews = false;
         const bool answered = single("save game data", [&](pqxx::transaction_base& statement) {
-            const pqxx::row row = tokenHash
-                                      ? statement.exec_prepared1(statementName, playerId, document, now(),
-                                                                 Storage::kHistoryLength, number, *tokenHash)
-                                      : statement.exec_prepared1(statementName, playerId, document, now(),
-                                                                 Storage::kHistoryLength, number);
+            const pqxx::row row =
+                tokenHash
+                    ? statement.exec_prepared1(statementName, playerId, document, now(),
+                                               Storage::kHistoryLength, number, *tokenHash, oldestLiveToken())
+                    : statement.exec_prepared1(statementName, playerId, document, now(),
+                                               Storage::kHistoryLength, number);
             owned = row[0].as<bool>();
             stored = row[1].as<bool>();
             oldNews = row[2].as<bool>();

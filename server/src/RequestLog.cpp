@@ -33,14 +33,17 @@ void RequestLog::note(const std::string& text) {
     requestNote = text;
 }
 
-std::string RequestLog::line(const httplib::Request& request, const httplib::Response& response) {
+std::string RequestLog::line(const httplib::Request& request, const httplib::Response& response,
+                             bool routed) {
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - startTime).count();
     char timing[32];
     std::snprintf(timing, sizeof timing, "%.2fms", ms);
     // A path no route serves is whatever the client sent, a token pasted into it as well: it stays out.
-    const std::string path = response.status == 404 ? "(unknown path)" : printable(request.path);
-    std::string text =
-        printable(request.method) + " " + path + " " + std::to_string(response.status) + " " + timing;
+    const std::string path = routed ? printable(request.path) : "(unknown path)";
+    // So is a method of none of the routes' kinds: it may be any bytes a client sent.
+    const bool knownMethod = request.method == "GET" || request.method == "POST" || request.method == "HEAD";
+    std::string text = (knownMethod ? request.method : std::string("(unknown method)")) + " " + path + " " +
+                       std::to_string(response.status) + " " + timing;
     if (!requestNote.empty())
         text += " " + requestNote;
     requestNote.clear();

@@ -10,11 +10,12 @@ namespace rovix::server {
 // tokens, documents or names.
 class RequestLog {
 public:
-    // Called before routing, on the worker that serves the request.
+    // Called when a request's first byte is read, on the worker that serves it.
     static void begin();
     // What the endpoint serving this worker's request wants in its line.
     static void note(const std::string& text);
-    static std::string line(const httplib::Request& request, const httplib::Response& response);
+    // routed: whether a route serves the request's path.
+    static std::string line(const httplib::Request& request, const httplib::Response& response, bool routed);
 };
 
 } // namespace rovix::server

@@ -1,16 +1,19 @@
 #include "rovix/server/Server.h"
 
 #include "Catalog.h"
+#include "ClientAddress.h"
 #include "DeviceSignInEndpoint.h"
 #include "Envelope.h"
 #include "GameRequestEndpoint.h"
 #include "HistoryEndpoint.h"
 #include "HttpBody.h"
+#include "HttpServer.h"
 #include "JsonReply.h"
 #include "LeaderboardEndpoint.h"
 #include "Logger.h"
 #include "RequestDeadline.h"
 #include "RequestLog.h"
+#include "SignInLimiter.h"
 #include "Storage.h"
 
 #include <cassert>
@@ -21,6 +24,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sys/socket.h>
 #include <thread>
 
@@ -28,21 +32,15 @@ namespace rovix::server {
 
 namespace {
 
-constexpr int kReadTimeoutSeconds = 5;
-constexpr int kWriteTimeoutSeconds = 5;
+// The longest any one wait for a client's bytes, or for room to write to it, may last.
+constexpr int kPauseSeconds = 5;
 // Requests one connection may carry before it is closed; keep-alive saves a handshake per request.
 constexpr std::size_t kKeepAliveRequests = 10000;
-// The HTTP library listens with a backlog of 5, which drops connections when many players arrive at once.
-constexpr int kListenBacklog = SOMAXCONN;
 
-// The HTTP server, with the listening socket's backlog widened after binding.
-class HttpServer : public httplib::Server {
-public:
-    void widenBacklog() {
-        if (svr_sock_ != INVALID_SOCKET)
-            ::listen(svr_sock_, kListenBacklog);
-    }
-};
+// The paths the routes serve; any other is logged as "(unknown path)".
+const std::set<std::string> kRoutedPaths = {"/request.php",     "/auth/device",  "/leaderboard",
+                                            "/api/leaderboard", "/leaderboards", "/api/history",
+                                            "/api/restore",     "/health"};
 
 // Address reuse lets a restarted server bind while old connections linger; port sharing stays off, so a port
 // held by another server makes start() fail instead of splitting the traffic.
@@ -51,17 +49,11 @@ void listeningSocketOptions(socket_t socket) {
     setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
 }
 
-// Answers and closes the connection, whose unread body would otherwise be taken for the next request. The
-// HTTP library keeps a connection open whatever the answer's headers say, unless writing the answer fails:
-// the body's provider writes it all and then reports a failure.
+// Answers and closes the connection, whose unread body would otherwise be taken for the next request.
 void answerAndClose(httplib::Response& response, int status, const std::string& body, const char* type) {
     response.status = status;
     closeAfterAnswer(response);
-    response.set_content_provider(body.size(), type,
-                                  [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                                      sink.write(body.data() + offset, length);
-                                      return false;
-                                  });
+    response.set_content(body, type);
 }
 
 // The refusal of a request whose declared body is over the limit or whose length cannot be read. The game's
@@ -70,7 +62,9 @@ void refuseDeclaredBody(const httplib::Request& request, httplib::Response& resp
                         DeclaredLength declared) {
     const std::string reason = declared == DeclaredLength::OverLimit
                                    ? "the body is longer than " + std::to_string(kMaxBodyBytes) + " bytes"
-                                   : "unreadable Content-Length";
+                               : declared == DeclaredLength::Ambiguous
+                                   ? "a body must not have both a Content-Length and a Transfer-Encoding"
+                                   : "unreadable Content-Length or Transfer-Encoding";
     if (request.path == "/request.php") {
         RequestLog::note("result=" + std::to_string(static_cast<int>(ResultCode::BadRequest)) + " (" +
                          reason + ")");
@@ -109,6 +103,8 @@ private:
     std::unique_ptr<DeviceSignInEndpoint> _signIn;
     std::unique_ptr<LeaderboardEndpoint> _leaderboard;
     std::unique_ptr<HistoryEndpoint> _history;
+    std::optional<ClientAddress> _clients;
+    std::optional<SignInLimiter> _signInLimiter;
     std::unique_ptr<HttpServer> _http;
     std::thread _listener;
 };
@@ -126,6 +122,8 @@ void Server::Impl::releaseParts() {
     _signIn.reset();
     _leaderboard.reset();
     _history.reset();
+    _signInLimiter.reset();
+    _clients.reset();
     _storage.reset();
     _catalog.reset();
 }
@@ -144,21 +142,28 @@ bool Server::Impl::start() {
     _storage = Storage::open(_options.dbPath, _logger, error);
     if (!_storage)
         return fail(error);
+    _storage->setTokenLifetime(_options.tokenLifetimeSeconds);
+    _clients.emplace(_options.trustedProxies);
+    _signInLimiter.emplace(_options.signInBurst, _options.signInsPerMinute);
     _gameRequests = std::make_unique<GameRequestEndpoint>(*_catalog, *_storage);
-    _signIn = std::make_unique<DeviceSignInEndpoint>(*_storage);
+    _signIn = std::make_unique<DeviceSignInEndpoint>(*_storage, *_clients, *_signInLimiter);
     _leaderboard = std::make_unique<LeaderboardEndpoint>(*_storage);
     _history = std::make_unique<HistoryEndpoint>(*_storage);
 
-    _http = std::make_unique<HttpServer>();
-    route();
+    ClientTimeouts timeouts;
+    timeouts.head = std::chrono::milliseconds(_options.headerTimeoutMilliseconds);
+    timeouts.body = std::chrono::milliseconds(_options.bodyTimeoutMilliseconds);
+    timeouts.pause = std::chrono::seconds(kPauseSeconds);
+    timeouts.idle = std::chrono::seconds(_options.keepAliveSeconds);
     const int workers = _options.workerThreads > 0 ? _options.workerThreads : 1;
-    _http->new_task_queue = [workers] { return new httplib::ThreadPool(static_cast<std::size_t>(workers)); };
+    _http = std::make_unique<HttpServer>(timeouts, static_cast<std::size_t>(workers));
+    route();
     // Without it, small answers wait for the client's delayed acknowledgement.
     _http->set_tcp_nodelay(true);
     _http->set_socket_options(listeningSocketOptions);
     _http->set_payload_max_length(kMaxBodyBytes);
-    _http->set_read_timeout(kReadTimeoutSeconds);
-    _http->set_write_timeout(kWriteTimeoutSeconds);
+    _http->set_read_timeout(kPauseSeconds);
+    _http->set_write_timeout(kPauseSeconds);
     _http->set_keep_alive_timeout(_options.keepAliveSeconds);
     _http->set_keep_alive_max_count(kKeepAliveRequests);
 
@@ -188,25 +193,28 @@ void Server::Impl::route() {
     // waiting for it would hold a worker until the read timeout.
     const auto deadline = std::chrono::milliseconds(_options.deadlineMilliseconds);
     _http->set_pre_routing_handler([deadline](const httplib::Request& request, httplib::Response& response) {
-        RequestLog::begin();
+        HttpServer::headReceived();
         RequestDeadline::begin(deadline);
         const DeclaredLength declared = declaredLength(request);
-        if (declared != DeclaredLength::OverLimit && declared != DeclaredLength::Unreadable)
+        if (declared == DeclaredLength::Absent || declared == DeclaredLength::WithinLimit)
             return httplib::Server::HandlerResponse::Unhandled;
         refuseDeclaredBody(request, response, declared);
         return httplib::Server::HandlerResponse::Handled;
     });
     if (_options.logRequests) {
         _http->set_logger([this](const httplib::Request& request, const httplib::Response& response) {
-            _logger.line(RequestLog::line(request, response));
+            _logger.line(RequestLog::line(request, response, kRoutedPaths.count(request.path) > 0));
         });
     }
     // Only answers that have no body of their own (an unknown path, a request the HTTP layer refused); a body
-    // from a provider shows in its length alone.
+    // from a provider shows in its length alone. A request the HTTP layer refused may have left bytes unread
+    // that would be taken for the next request: its connection is closed.
     _http->set_error_handler(
         httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& response) {
             if (!response.body.empty() || response.content_length_ > 0)
                 return httplib::Server::HandlerResponse::Unhandled;
+            if (response.status != 404)
+                closeAfterAnswer(response);
             response.set_content(response.status == 404 ? "not found\n" : "request refused\n", "text/plain");
             return httplib::Server::HandlerResponse::Handled;
         }));

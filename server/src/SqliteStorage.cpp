@@ -135,12 +135,15 @@ bool replaceDocument(Database& db, std::int64_t playerId, const std::string& doc
 }
 
 // Inside the writer's transaction: whether the token is the player's own, read after every commit before it.
-std::optional<bool> isTokenOf(Database& db, const std::string& tokenHash, std::int64_t playerId) {
-    auto query = db.query("SELECT 1 FROM tokens WHERE token_hash = ?1 AND player_id = ?2");
+std::optional<bool> isTokenOf(Database& db, const std::string& tokenHash, std::int64_t playerId,
+                              std::int64_t oldestLive) {
+    auto query =
+        db.query("SELECT 1 FROM tokens WHERE token_hash = ?1 AND player_id = ?2 AND created_at >= ?3");
     if (!query)
         return std::nullopt;
     query->bind(1, tokenHash);
     query->bind(2, playerId);
+    query->bind(3, oldestLive);
     const bool found = query->step();
     if (query->failed())
         return std::nullopt;
@@ -271,12 +274,13 @@ Lookup SqliteStorage::playerOfToken(const std::string& tokenHash, Player& player
         return Lookup::Failed;
     auto query =
         db->query("SELECT players.id, players.name FROM tokens JOIN players ON players.id = tokens.player_id"
-                  " WHERE tokens.token_hash = ?1");
+                  " WHERE tokens.token_hash = ?1 AND tokens.created_at >= ?2");
     if (!query) {
         logFailure("look up a token", db->lastError());
         return Lookup::Failed;
     }
     query->bind(1, tokenHash);
+    query->bind(2, oldestLiveToken());
     if (query->step()) {
         player.id = query->integer(0);
         player.name = query->text(1);
@@ -331,7 +335,7 @@ Lookup SqliteStorage::saveDocumentOfToken(const std::string& tokenHash, std::int
     std::string failure;
     const bool written = write([&](Database& db) {
         // In the transaction that stores: a token retired by a sign-in committed before it is refused.
-        owned = isTokenOf(db, tokenHash, playerId);
+        owned = isTokenOf(db, tokenHash, playerId, oldestLiveToken());
         if (!owned || !*owned) {
             failure = owned ? "" : db.lastError();
             return false;

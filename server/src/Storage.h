@@ -49,20 +49,25 @@ public:
 
     virtual ~Storage() = default;
 
+    // How long a token is honoured after the sign-in that issued it: past it, it is answered as unknown (the
+    // game signs in again, which issues a fresh one).
+    void setTokenLifetime(std::int64_t seconds) { _tokenLifetimeSeconds = seconds; }
+
     // Finds the device's player or makes one, stores the name given, and replaces the player's token with the
     // new one (so a sign-in retires the token before it).
     virtual std::optional<Player> signIn(const std::string& deviceHash, const std::string& name,
                                          const std::string& tokenHash) = 0;
+    // The player of a token issued within its lifetime.
     virtual Lookup playerOfToken(const std::string& tokenHash, Player& player) = 0;
 
     virtual Lookup loadDocument(std::int64_t playerId, std::string& document) = 0;
     // Replaces the player's document; the one it replaces joins the history unless it is the same text.
     virtual bool saveDocument(std::int64_t playerId, const std::string& document) = 0;
-    // The same, only when tokenHash is the token of that very player, checked in the transaction that stores:
-    // Missing, with nothing stored, when it is unknown, retired or another player's. A save with a number
-    // stores only when the number is higher than that of the player's stored save (saves without one store
-    // always and keep the number stored); a lower or equal one is old news, answered as Found with nothing
-    // stored.
+    // The same, only when tokenHash is a live token of that very player, checked in the transaction that
+    // stores: Missing, with nothing stored, when it is unknown, retired or another player's. A save with a
+    // number stores only when the number is higher than that of the player's stored save (saves without one
+    // store always and keep the number stored); a lower or equal one is old news, answered as Found with
+    // nothing stored.
     virtual Lookup saveDocumentOfToken(const std::string& tokenHash, std::int64_t playerId,
                                        const std::string& document,
                                        std::optional<std::int64_t> saveNumber) = 0;
@@ -87,8 +92,12 @@ protected:
     void logFailure(const char* what, const std::string& reason) const;
     // Seconds since 1970, UTC: the time stamps the tables keep.
     static std::int64_t now();
+    // The oldest issue time of a token still honoured now. Time stamps are whole seconds: a token lives at
+    // least its lifetime and less than a second more.
+    std::int64_t oldestLiveToken() const { return now() - _tokenLifetimeSeconds; }
 
     Logger _logger;
+    std::int64_t _tokenLifetimeSeconds = 30 * 24 * 60 * 60;
 };
 
 } // namespace rovix::server

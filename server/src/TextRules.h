@@ -13,7 +13,8 @@ constexpr std::size_t kMaxNameCharacters = 64;
 bool isValidUtf8(std::string_view text);
 
 // Empty when the text is a valid name or id (valid UTF-8, at most kMaxNameCharacters characters, no control
-// characters); otherwise what is wrong with it, for an error message.
+// characters, no invisible format characters such as the text direction controls); otherwise what is wrong
+// with it, for an error message.
 std::string nameProblem(std::string_view text);
 
 } // namespace rovix::server

@@ -23,6 +23,10 @@ TEST(CommandLineTest, DefaultsServeThisMachineOnly) {
     EXPECT_EQ(line.options.dbPath, "server.db");
     EXPECT_EQ(line.options.catalogPath, "/cat.json");
     EXPECT_TRUE(line.options.logRequests);
+    EXPECT_EQ(line.options.signInBurst, 10);
+    EXPECT_EQ(line.options.signInsPerMinute, 6);
+    EXPECT_EQ(line.options.trustedProxies, (std::vector<std::string>{"127.0.0.1", "::1"}));
+    EXPECT_EQ(line.options.tokenLifetimeSeconds, 30 * 24 * 3600);
 }
 
 TEST(CommandLineTest, FlagsSetTheirOptions) {
@@ -37,6 +41,18 @@ TEST(CommandLineTest, FlagsSetTheirOptions) {
     EXPECT_EQ(line.options.deadlineMilliseconds, 4000);
     EXPECT_FALSE(line.options.logRequests);
     EXPECT_TRUE(parse({"--help"}).help);
+
+    const CommandLine limits =
+        parse({"--header-timeout", "3", "--body-timeout", "7", "--sign-in-burst", "50",
+               "--sign-ins-per-minute", "20", "--trusted-proxies", "10.0.0.2,::1", "--token-days", "2"});
+    EXPECT_EQ(limits.error, "");
+    EXPECT_EQ(limits.options.headerTimeoutMilliseconds, 3000);
+    EXPECT_EQ(limits.options.bodyTimeoutMilliseconds, 7000);
+    EXPECT_EQ(limits.options.signInBurst, 50);
+    EXPECT_EQ(limits.options.signInsPerMinute, 20);
+    EXPECT_EQ(limits.options.trustedProxies, (std::vector<std::string>{"10.0.0.2", "::1"}));
+    EXPECT_EQ(limits.options.tokenLifetimeSeconds, 2 * 24 * 3600);
+    EXPECT_TRUE(parse({"--trusted-proxies", "none"}).options.trustedProxies.empty());
 }
 
 TEST(CommandLineTest, BadFlagsAndValuesAreErrors) {
@@ -54,6 +70,11 @@ TEST(CommandLineTest, BadFlagsAndValuesAreErrors) {
         {"--deadline", "0"},
         {"--deadline", "20"},
         {"--deadline", "2.5"},
+        {"--header-timeout", "0"},
+        {"--sign-in-burst", "0"},
+        {"--trusted-proxies", "nginx.local"},
+        {"--trusted-proxies", "10.0.0.2,"},
+        {"--token-days", "0"},
     };
     for (const auto& arguments : cases) {
         SCOPED_TRACE(arguments[0] + (arguments.size() > 1 ? " " + arguments[1] : ""));

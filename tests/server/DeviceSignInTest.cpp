@@ -2,6 +2,8 @@
 
 #include "ServerFixture.h"
 
+#include <thread>
+
 namespace rovix::server::test {
 namespace {
 
@@ -98,6 +100,84 @@ TEST_P(DeviceSignInTest, TokensDeviceIdsAndDocumentsAreNeitherStoredInTheClearNo
 }
 
 ROVIX_FOR_EACH_BACKEND(DeviceSignInTest);
+
+// The sign-ins one client address may make: a burst, then 429 until its bucket fills again.
+class SignInLimitTest : public ServerFixture {
+protected:
+    void configure(ServerOptions& options) override {
+        options.signInBurst = 3;
+        options.signInsPerMinute = 1;
+        if (!_trustLoopback)
+            options.trustedProxies.clear();
+    }
+
+    httplib::Result post(int device, const httplib::Headers& headers = {}) {
+        const nlohmann::json body{{"deviceId", "device-limit-" + std::to_string(1000000000 + device)},
+                                  {"name", "Lim"}};
+        return client().Post("/auth/device", headers, body.dump(), "application/json");
+    }
+
+    bool _trustLoopback = true;
+};
+
+TEST_P(SignInLimitTest, EachAddressHasItsBurstThenIsAnswered429) {
+    int device = 0;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(post(++device)->status, 200);
+    const auto refused = post(++device);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 429);
+    EXPECT_NE(
+        nlohmann::json::parse(refused->body, nullptr, false).value("error", "").find("too many sign-ins"),
+        std::string::npos)
+        << refused->body;
+    EXPECT_GE(refused->get_header_value<std::uint64_t>("Retry-After"), 1u);
+
+    // Behind a trusted proxy (loopback here) the client is the address the proxy names; a forged
+    // X-Forwarded-For entry before the proxy's own is not taken.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(post(++device, {{"X-Real-IP", "203.0.113.7"}})->status, 200);
+    EXPECT_EQ(post(++device, {{"X-Real-IP", "203.0.113.7"}})->status, 429);
+    EXPECT_EQ(post(++device, {{"X-Forwarded-For", "203.0.113.9, 203.0.113.7"}})->status, 429);
+    EXPECT_EQ(post(++device, {{"X-Forwarded-For", "203.0.113.7, 198.51.100.1"}})->status, 200);
+
+    // From a peer that is no trusted proxy, the headers are the client's word and count for nothing.
+    _trustLoopback = false;
+    restartServer();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(post(++device, {{"X-Real-IP", "198.51.100." + std::to_string(i + 10)}})->status, 200);
+    EXPECT_EQ(post(++device, {{"X-Real-IP", "198.51.100.99"}})->status, 429);
+}
+
+ROVIX_FOR_EACH_BACKEND(SignInLimitTest);
+
+// Tokens expire; a sign-in of the same device issues a fresh one.
+class TokenLifetimeTest : public ServerFixture {
+protected:
+    void configure(ServerOptions& options) override { options.tokenLifetimeSeconds = 1; }
+};
+
+TEST_P(TokenLifetimeTest, AnExpiredTokenIsRefusedEverywhereAndASignInRenewsIt) {
+    const SignedIn player = signIn("device-expiry-00000001", "Ex");
+    ASSERT_EQ(save(player, gameDocument(3)).code(), "0");
+    // Time stamps are whole seconds: a token of a one-second lifetime is gone within three.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3100));
+
+    EXPECT_EQ(load(player).code(), "4");
+    EXPECT_EQ(save(player, gameDocument(4)).code(), "4");
+    const httplib::Headers bearer{{"Authorization", "Bearer " + player.token}};
+    EXPECT_EQ(client().Get("/api/history", bearer)->status, 401);
+    EXPECT_EQ(
+        client().Post("/leaderboard", bearer, R"({"mode": 0, "distance": 1.5})", "application/json")->status,
+        401);
+
+    const SignedIn again = signIn("device-expiry-00000001", "Ex");
+    EXPECT_EQ(again.playerId, player.playerId);
+    EXPECT_EQ(storedDocument(again), gameDocument(3));
+    EXPECT_EQ(save(again, gameDocument(5)).code(), "0");
+}
+
+ROVIX_FOR_EACH_BACKEND(TokenLifetimeTest);
 
 } // namespace
 } // namespace rovix::server::test

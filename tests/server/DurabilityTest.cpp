@@ -45,8 +45,10 @@ void DurabilityTest::killDuringSaves(const int kPlayers, const int kRounds) {
     const std::string database = freshDatabase(GetParam(), dir, skipReason);
     if (database.empty())
         GTEST_SKIP() << skipReason;
-    const std::vector<std::string> arguments{
-        "--port", "0", "--db", database, "--catalog", ROVIX_SERVER_DEFAULT_CATALOG, "--quiet"};
+    const std::vector<std::string> arguments{"--port", "0", "--db", database, "--catalog",
+                                             ROVIX_SERVER_DEFAULT_CATALOG, "--quiet",
+                                             // Every player signs in from loopback.
+                                             "--sign-in-burst", std::to_string(kPlayers)};
     std::vector<PlayerProgress> players(static_cast<size_t>(kPlayers));
     std::mt19937 random(20240601);
     std::atomic<long long> answeredSaves{0};

@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace rovix::server::test {
@@ -183,46 +184,55 @@ TEST_P(GameRequestTest, BodiesAboveTheHttpLibrarysOwnFormLimitAreRead) {
     EXPECT_EQ(storedDocument(player), document);
 }
 
-// An overlong chunked body was once left half-read, and its rest was answered as if it were another request.
-TEST_P(GameRequestTest, OverlongChunkedBodyIsRefusedAndTheConnectionStaysInStep) {
-    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(socket, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(_server->port()));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    const auto sendText = [&](const std::string& text) {
-        return ::send(socket, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
-    };
-    // One whole answer: its head and as many body bytes as it declares.
-    const auto receiveAnswer = [&] {
-        std::string answer;
-        char byte;
-        while (answer.find("\r\n\r\n") == std::string::npos && ::recv(socket, &byte, 1, 0) == 1)
-            answer += byte;
-        const std::size_t length = answer.find("Content-Length: ");
-        std::size_t remaining = length == std::string::npos ? 0 : std::stoul(answer.substr(length + 16));
-        for (; remaining > 0 && ::recv(socket, &byte, 1, 0) == 1; --remaining)
-            answer += byte;
-        return answer;
-    };
+// An overlong chunked body was once left half-read, and its rest was answered as if it were more requests:
+// its refusal is the connection's last answer, whether the server read it to its end or gave up reading.
+TEST_P(GameRequestTest, OverlongChunkedBodyIsRefusedAndItsConnectionClosed) {
+    for (const std::size_t chunks : {std::size_t{10}, std::size_t{1024}}) {
+        SCOPED_TRACE(std::to_string(chunks * 4) + " KiB");
+        const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_GE(socket, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(_server->port()));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        const timeval wait{10, 0};
+        setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
 
-    std::string overlong = "POST /request.php HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n"
-                           "Content-Type: application/x-www-form-urlencoded\r\n\r\n";
-    for (int i = 0; i < 10; ++i)
-        overlong += "1000\r\n" + std::string(0x1000, 'a') + "\r\n";
-    ASSERT_TRUE(sendText(overlong + "0\r\n\r\n"));
-    const std::string refused = receiveAnswer();
-    ASSERT_EQ(refused.rfind("HTTP/1.1 200", 0), 0u) << refused;
-    const std::string envelope = refused.substr(refused.find("\r\n\r\n") + 4);
-    EXPECT_EQ(nlohmann::json::parse(decodeBase64(envelope), nullptr, false).value("resultCode", ""), "3");
+        // A request for /health follows the body, as a body that only looks like requests would.
+        std::string overlong = "POST /request.php HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n"
+                               "Content-Type: application/x-www-form-urlencoded\r\n\r\n";
+        const std::string health = "GET /health HTTP/1.1\r\nHost: x\r\n\r\n";
+        const std::string chunk = "1000\r\n" + std::string(0x1000 - health.size(), 'a') + health + "\r\n";
+        for (std::size_t i = 0; i < chunks; ++i)
+            overlong += chunk;
+        overlong += "0\r\n\r\n" + health;
+        // Sent on its own thread: the server stops reading part of the way through the longer one.
+        std::thread sender([&] {
+            for (std::size_t sent = 0; sent < overlong.size();) {
+                const ssize_t n =
+                    ::send(socket, overlong.data() + sent, overlong.size() - sent, MSG_NOSIGNAL);
+                if (n <= 0)
+                    break;
+                sent += static_cast<std::size_t>(n);
+            }
+        });
+        std::string answers;
+        char buffer[4096];
+        for (ssize_t got; (got = ::recv(socket, buffer, sizeof buffer, 0)) > 0;)
+            answers.append(buffer, static_cast<std::size_t>(got));
+        const bool closed = errno != EAGAIN && errno != EWOULDBLOCK;
+        sender.join();
+        ::close(socket);
 
-    ASSERT_TRUE(sendText("GET /health HTTP/1.1\r\nHost: x\r\n\r\n"));
-    const std::string health = receiveAnswer();
-    ::close(socket);
-    EXPECT_EQ(health.rfind("HTTP/1.1 200", 0), 0u) << health;
-    EXPECT_NE(health.find("{\"status\":\"ok\"}"), std::string::npos) << health;
+        EXPECT_TRUE(closed) << "the connection stayed open";
+        ASSERT_EQ(answers.rfind("HTTP/1.1 200", 0), 0u) << answers;
+        EXPECT_EQ(answers.find("HTTP/1.1", 1), std::string::npos) << "more than one answer: " << answers;
+        const std::size_t bodyStart = answers.find("\r\n\r\n") + 4;
+        EXPECT_EQ(nlohmann::json::parse(decodeBase64(answers.substr(bodyStart)), nullptr, false)
+                      .value("resultCode", ""),
+                  "3");
+    }
 }
 
 TEST_P(GameRequestTest, MultipartBodyIsRefused) {

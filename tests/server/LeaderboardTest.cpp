@@ -74,6 +74,9 @@ TEST_P(LeaderboardTest, SubmissionsNeedAValidTokenAndShape) {
         {"mode as text", player.token, R"({"mode":"0","distance":1})", 400},
         {"negative distance", player.token, R"({"mode":0,"distance":-1})", 400},
         {"absurd distance", player.token, R"({"mode":0,"distance":1e300})", 400},
+        // No run gets near a thousand km, let alone the million the board once took.
+        {"past the longest run", player.token, R"({"mode":0,"distance":4805})", 400},
+        {"a million km", player.token, R"({"mode":0,"distance":999999.99})", 400},
         {"no distance", player.token, R"({"mode":0})", 400},
         {"not JSON", player.token, "mode=0&distance=1", 400},
     };

@@ -134,11 +134,12 @@ TEST_F(PostgresTest, DatabaseOfANewerSchemaIsRefused) {
 TEST_F(PostgresTest, MigrationKeepsTheNewestTwentyRevisionsOfAnOlderSchema) {
     const std::string name = databaseName();
     const std::string token(64, 'a');
-    std::string rows = "INSERT INTO players (id, device_hash, name, created_at) VALUES (1, 'a', 'P', 0),"
-                       " (2, 'b', 'Q', 0); INSERT INTO tokens VALUES ('" +
-                       sha256Hex(token) +
-                       "', 1, 0); INSERT INTO game_data VALUES (1, 'd24', 24), (2, 'e3', 3);"
-                       " INSERT INTO game_data_history (id, player_id, document, saved_at) VALUES";
+    std::string rows =
+        "INSERT INTO players (id, device_hash, name, created_at) VALUES (1, 'a', 'P', 0),"
+        " (2, 'b', 'Q', 0); INSERT INTO tokens VALUES ('" +
+        sha256Hex(token) +
+        "', 1, extract(epoch FROM now())::bigint); INSERT INTO game_data VALUES (1, 'd24', 24), (2, 'e3', 3);"
+        " INSERT INTO game_data_history (id, player_id, document, saved_at) VALUES";
     // Revisions 1 to 23 are Ann's (d1 … d23), 24 and 25 another player's.
     for (int id = 1; id <= 25; ++id) {
         const std::string player = id <= 23 ? "1" : "2";

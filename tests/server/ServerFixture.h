@@ -156,6 +156,8 @@ inline std::string storedBytes(Backend backend, const std::string& database) {
 
 class ServerFixture : public ::testing::TestWithParam<Backend> {
 protected:
+    static constexpr int kManySignIns = 1000000;
+
     void SetUp() override {
         std::string skipReason;
         _database = freshDatabase(GetParam(), _dir, skipReason);
@@ -173,6 +175,8 @@ protected:
         options.dbPath = dbPath();
         options.catalogPath = defaultCatalogPath();
         options.port = 0;
+        // The suites sign in many players, all from loopback.
+        options.signInBurst = kManySignIns;
         configure(options);
         options.log = [this](const std::string& line) {
             std::lock_guard<std::mutex> lock(_logMutex);

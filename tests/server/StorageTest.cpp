@@ -77,7 +77,7 @@ CREATE TABLE game_data_history (id INTEGER PRIMARY KEY, player_id INTEGER NOT NU
     document TEXT NOT NULL, saved_at INTEGER NOT NULL);
 CREATE INDEX history_by_player ON game_data_history(player_id, id);
 INSERT INTO players VALUES (7, 'device', 'Ann', 0);
-INSERT INTO tokens VALUES ('token', 7, 0);
+INSERT INTO tokens VALUES ('token', 7, strftime('%s', 'now'));
 INSERT INTO game_data VALUES (7, 'second', 20);
 INSERT INTO game_data_history VALUES (3, 7, 'first', 10);
 INSERT INTO best_distances VALUES (7, 1, 12.5, 0);

@@ -28,6 +28,8 @@ void TestServer::start() {
     options.catalogPath = _catalogPath.empty() ? sourceDir() + "/server/catalog.json" : _catalogPath;
     options.port = _port;
     options.logRequests = false;
+    // Every game a suite boots signs in from loopback.
+    options.signInBurst = 1000000;
     _server = std::make_unique<rovix::server::Server>(options);
     if (!_server->start())
         throw std::runtime_error("the test server did not start: " + _server->error());
