@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 // The platform around the game: sign-in, leaderboards, store pages, sharing and the keep-screen-on switch.
@@ -23,4 +24,8 @@ public:
     virtual std::string getCurrentLanguage() { return {}; }
     // The game server's token for the signed-in player, sent with every game-data request; empty when none.
     virtual std::string getServerToken() { return {}; }
+    // The server refused the token (it expired, or another sign-in retired it): signs in again without
+    // asking the player and calls done with whether a fresh token is held now. Calls made while one sign-in
+    // is under way wait for it. A host that cannot answers false.
+    virtual void renewServerToken(std::function<void(bool renewed)> done) { done(false); }
 };

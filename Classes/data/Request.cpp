@@ -175,27 +175,9 @@ Request* Request::requestMsg(RequestSender* sender, const char* msgId, const cha
     request->_msgId = msgId ? msgId : "";
     request->_serial = g_nextSerial++;
     g_waiting[request->_serial] = request;
-
-    HttpRequest http;
-    http.url = getEndpointUrl();
-    http.body = makeFormBody(g_playerId.value_or(""), g_playerName.value_or(""), request->_msgId,
-                             sendData ? sendData : "", extraFields);
-    http.headers.push_back("Content-Type: application/x-www-form-urlencoded");
-    // The server checks that a game-data request comes from its player: the host holds that player's token.
-    const std::string token = getHost()->getServerToken();
-    if (!token.empty())
-        http.headers.push_back("Authorization: Bearer " + token);
-    http.tag = request->_msgId;
-    http.connectTimeoutSeconds = kConnectTimeoutSeconds;
-    http.readTimeoutSeconds = kReadTimeoutSeconds;
-    const uint64_t serial = request->_serial;
-    HttpClient* sentWith = &client();
-    http.callback = [serial, sentWith](const HttpResponse& response) {
-        auto waiting = g_waiting.find(serial);
-        if (waiting != g_waiting.end())
-            waiting->second->onResponse(sentWith, &response, false);
-    };
-    sentWith->send(std::move(http));
+    request->_body = makeFormBody(g_playerId.value_or(""), g_playerName.value_or(""), request->_msgId,
+                                  sendData ? sendData : "", extraFields);
+    request->send();
 
     if (GameScene* scene = g_gameScene) {
         request->_scene = scene;
@@ -205,6 +187,61 @@ Request* Request::requestMsg(RequestSender* sender, const char* msgId, const cha
         scene->runAction(request->_timeoutCheck.get());
     }
     return request;
+}
+
+void Request::send() {
+    HttpRequest http;
+    http.url = getEndpointUrl();
+    http.body = _body;
+    http.headers.push_back("Content-Type: application/x-www-form-urlencoded");
+    // The server checks that a game-data request comes from its player: the host holds that player's token.
+    _sentToken = getHost()->getServerToken();
+    if (!_sentToken.empty())
+        http.headers.push_back("Authorization: Bearer " + _sentToken);
+    http.tag = _msgId;
+    http.connectTimeoutSeconds = kConnectTimeoutSeconds;
+    http.readTimeoutSeconds = kReadTimeoutSeconds;
+    const uint64_t serial = _serial;
+    HttpClient* sentWith = &client();
+    http.callback = [serial, sentWith](const HttpResponse& response) {
+        auto waiting = g_waiting.find(serial);
+        if (waiting != g_waiting.end())
+            waiting->second->onResponse(sentWith, &response, false);
+    };
+    sentWith->send(std::move(http));
+}
+
+bool Request::retriedAfterRefusedToken(const HttpResponse& response) {
+    if (_retried || _sentToken.empty() || !response.succeeded)
+        return false;
+    int result = RESULT_SUCCESS;
+    std::string message;
+    ResponseRows rows;
+    bool hasRows = false;
+    if (!parseEnvelope(base64_decode(response.body), result, message, rows, hasRows) ||
+        result != RESULT_NOT_AUTHORIZED)
+        return false;
+    _retried = true;
+    log("Request: %s: the server refused the token (%s); sent again with a fresh one", _msgId.c_str(),
+        message.c_str());
+    // Another request may have had the host sign in already.
+    const std::string current = getHost()->getServerToken();
+    if (!current.empty() && current != _sentToken) {
+        send();
+        return true;
+    }
+    const uint64_t serial = _serial;
+    getHost()->renewServerToken([serial, response](bool renewed) {
+        auto waiting = g_waiting.find(serial);
+        if (waiting == g_waiting.end())
+            return; // answered by its local timeout, or cancelled, meanwhile
+        Request* request = waiting->second;
+        if (renewed)
+            request->send();
+        else
+            request->onResponse(&client(), &response, false);
+    });
+    return true;
 }
 
 Request::~Request() {
@@ -222,6 +259,8 @@ void Request::stopTimeoutCheck() {
 
 void Request::onResponse(HttpClient* client, const HttpResponse* response, bool localTimeout) {
     if (_answered)
+        return;
+    if (!localTimeout && response && retriedAfterRefusedToken(*response))
         return;
     _answered = true;
     g_waiting.erase(_serial);

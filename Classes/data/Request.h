@@ -24,6 +24,7 @@ using FormField = std::pair<std::string, std::string>;
 enum {
     RESULT_SUCCESS = 0,
     RESULT_NO_GAME_DATA = 2,
+    RESULT_NOT_AUTHORIZED = 4,   // the server refused the token: unknown, retired or expired
     RESULT_INVALID_ANSWER = 996, // the answer was not a Base64 JSON envelope with a "resultCode"
     RESULT_HTTP_FAILURE = 997,
     RESULT_LOCAL_TIMEOUT = 998,
@@ -48,7 +49,9 @@ public:
 
 // One message to the game server: a form POST of the message id and its JSON text; the answer is Base64
 // text of a JSON envelope. The request keeps itself and its sender alive until it has answered the sender,
-// either with the server's answer or, after more than 20 one-second checks, with a local timeout.
+// either with the server's answer or, after more than 20 one-second checks, with a local timeout. When the
+// server refuses the token the request was sent with, the host signs in again by itself and the request is
+// sent once more with the fresh token, within the same local timeout: the sender sees one answer.
 class Request : public engine::Ref {
 public:
     // The local timeout: the root layer checks each request this often and fails it once the time waited
@@ -96,11 +99,19 @@ private:
     Request() = default;
     ~Request() override;
     void stopTimeoutCheck();
+    // Sends the form with the host's current token.
+    void send();
+    // Whether the answer is the server refusing the token; if so, the request is under way again (with a
+    // token another request got meanwhile, or once the host has signed in again) and waits on.
+    bool retriedAfterRefusedToken(const engine::HttpResponse& response);
     // Stops waiting without an answer and gives back the reference taken when it was sent.
     void cancel();
 
     engine::RefPtr<RequestSender> _sender;
     std::string _msgId;
+    std::string _body;
+    std::string _sentToken;
+    bool _retried = false; // sent again after a refused token: a second refusal is the answer
     float _elapsed = 0;
     bool _answered = false;
     engine::RefPtr<engine::Action> _timeoutCheck; // runs on the root layer

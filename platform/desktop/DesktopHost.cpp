@@ -77,7 +77,7 @@ void DesktopHost::record(const char* name, nlohmann::json args) {
 }
 
 void DesktopHost::postJson(const std::string& path, const nlohmann::json& body, bool withToken,
-                           std::function<void(const engine::HttpResponse&)> answer) {
+                           std::function<void(const engine::HttpResponse&)> answer, bool retried) {
     engine::HttpRequest request;
     request.url = _settings.serverUrl + path;
     request.body = body.dump();
@@ -87,7 +87,23 @@ void DesktopHost::postJson(const std::string& path, const nlohmann::json& body, 
     request.tag = path;
     request.connectTimeoutSeconds = kConnectTimeoutSeconds;
     request.readTimeoutSeconds = kReadTimeoutSeconds;
-    request.callback = std::move(answer);
+    if (withToken && !retried) {
+        request.callback = [this, path, body,
+                            answer = std::move(answer)](const engine::HttpResponse& response) {
+            if (response.responseCode != 401) {
+                answer(response);
+                return;
+            }
+            renewServerToken([this, path, body, answer, response](bool renewed) {
+                if (renewed)
+                    postJson(path, body, true, answer, true);
+                else
+                    answer(response);
+            });
+        };
+    } else {
+        request.callback = std::move(answer);
+    }
     _http->send(std::move(request));
 }
 
@@ -130,6 +146,32 @@ void DesktopHost::onSignInAnswer(const engine::HttpResponse& response) {
     hostSignIn(account["playerId"].get<std::string>().c_str(),
                account["playerName"].get<std::string>().c_str());
     sendUnsentScores();
+}
+
+void DesktopHost::renewServerToken(std::function<void(bool renewed)> done) {
+    record("renewServerToken");
+    if (!_signedIn) {
+        done(false);
+        return;
+    }
+    _renewals.push_back(std::move(done));
+    if (_renewals.size() > 1)
+        return; // answered with the sign-in under way
+    const nlohmann::json body = {{"deviceId", _state.deviceId}, {"name", _settings.playerName}};
+    postJson("auth/device", body, false, [this](const engine::HttpResponse& response) {
+        const nlohmann::json account = nlohmann::json::parse(response.body, nullptr, false);
+        const bool renewed = response.succeeded && account.is_object() && account.contains("token") &&
+                             account["token"].is_string() && !account["token"].get<std::string>().empty();
+        if (renewed)
+            _token = account["token"].get<std::string>();
+        else
+            engine::log("sign-in again at %sauth/device failed: %s", _settings.serverUrl.c_str(),
+                        failureOf(response).c_str());
+        std::vector<std::function<void(bool)>> waiting;
+        waiting.swap(_renewals);
+        for (auto& answer : waiting)
+            answer(renewed);
+    });
 }
 
 bool DesktopHost::isSignInGoogle() {

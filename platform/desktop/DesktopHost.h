@@ -43,9 +43,10 @@ struct HostCallRecord {
 // id of host.json) on the engine's HTTP client and hands the player back through hostSignIn / hostSignOut
 // from the client's answer, which arrives on the frame-loop thread; a sign-in that fails (no server, a
 // refusal, an answer that is no account) also shows the game's network notice. The token the server gives is
-// kept in memory only. Leaderboard scores go to the server once a player is signed in; the game-service
-// button opens the server's leaderboard page; store pages, sharing and keep-screen-on go to DesktopActions.
-// Every call is recorded, in order, for the state dump.
+// kept in memory only; when the server refuses it (it expired), the host signs in again by itself and the
+// refused request is sent once more. Leaderboard scores go to the server once a player is signed in; the
+// game-service button opens the server's leaderboard page; store pages, sharing and keep-screen-on go to
+// DesktopActions. Every call is recorded, in order, for the state dump.
 class DesktopHost : public Host {
 public:
     // The state file and the actions are not owned and must outlive the host.
@@ -65,6 +66,7 @@ public:
     bool isLastLogin() override;
     std::string getCurrentLanguage() override;
     std::string getServerToken() override;
+    void renewServerToken(std::function<void(bool renewed)> done) override;
 
     const std::vector<HostCallRecord>& calls() const { return _calls; }
     // Drops the requests still in flight without answers (the end of the program).
@@ -77,8 +79,9 @@ private:
     static constexpr int kModes = 3;
 
     void record(const char* name, nlohmann::json args = nlohmann::json::array());
+    // A request with the token that the server refuses (401) is sent once more after a fresh sign-in.
     void postJson(const std::string& path, const nlohmann::json& body, bool withToken,
-                  std::function<void(const engine::HttpResponse&)> answer);
+                  std::function<void(const engine::HttpResponse&)> answer, bool retried = false);
     void onSignInAnswer(const engine::HttpResponse& response);
     void sendUnsentScores();
     void openStorePage(const std::string& packageId);
@@ -90,6 +93,8 @@ private:
     std::unique_ptr<engine::HttpClient> _http;
     bool _signedIn = false;
     std::string _token; // memory only
+    // Waiting for the sign-in of renewServerToken under way, if any.
+    std::vector<std::function<void(bool renewed)>> _renewals;
     // The best distance of each mode that the server has not confirmed yet.
     std::array<std::optional<float>, kModes> _unsentBest{};
     std::vector<HostCallRecord> _calls;

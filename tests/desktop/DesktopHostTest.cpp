@@ -191,6 +191,29 @@ TEST_F(DesktopHostTest, ScoresReachTheServerOnceSignedIn) {
     EXPECT_TRUE(leaderboard(0).empty());
 }
 
+// The server refuses a token once it has expired or another sign-in of the device has retired it: the host
+// signs in again by itself, and the refused score is sent once more.
+TEST_F(DesktopHostTest, ARefusedTokenIsRenewedAndTheScoreSentAgain) {
+    WatchedApp app;
+    HostStateFile file(_dir + "/host.json");
+    DesktopHost host(settings(_server.baseUrl()), file, _actions);
+    setHost(&host);
+    host.signInGoogle(false);
+    ASSERT_TRUE(runFramesUntil([&app] { return !app.signIns.empty(); }));
+    const std::string firstToken = host.getServerToken();
+
+    const std::string base = _server.baseUrl();
+    httplib::Client client("127.0.0.1", std::stoi(base.substr(base.rfind(':') + 1)));
+    const nlohmann::json device{{"deviceId", file.load().deviceId}, {"name", "Tester"}};
+    ASSERT_EQ(client.Post("/auth/device", device.dump(), "application/json")->status, 200);
+
+    host.submitReaderBoradScroe(0, 4.5f);
+    ASSERT_TRUE(runFramesUntil([this] { return leaderboard(0).size() == 1; }));
+    EXPECT_DOUBLE_EQ(leaderboard(0)[0]["distance"].get<double>(), 4.5);
+    EXPECT_NE(host.getServerToken(), firstToken);
+    EXPECT_EQ(app.signIns.size(), 1u) << "the game is not signed in anew";
+}
+
 TEST_F(DesktopHostTest, OutwardCallsGoToTheDesktopAndAreRecorded) {
     HostStateFile file(_dir + "/host.json");
     DesktopHost host(settings("http://127.0.0.1:1"), file, _actions);

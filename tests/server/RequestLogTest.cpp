@@ -65,8 +65,9 @@ TEST_P(RequestLogTest, EachLineTimesItsOwnRequestAndNamesOnlyServedPaths) {
         EXPECT_EQ(line.find("secret"), std::string::npos);
         unknown += line.find("(unknown path)") != std::string::npos;
         std::smatch found;
-        if (std::regex_search(line, found, timing))
+        if (std::regex_search(line, found, timing)) {
             EXPECT_LT(std::stod(found[1]), 1000.0);
+        }
     }
     EXPECT_GE(unknown, 6);
     const bool restoreNamed = std::any_of(lines.begin(), lines.end(), [](const std::string& line) {

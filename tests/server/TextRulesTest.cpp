@@ -44,11 +44,15 @@ TEST(TextRulesTest, NamesRefuseControlAndFormatCharactersAndBrokenUtf8) {
          {std::string("a\nb"), std::string("a\0b", 3), std::string("\x7f"), std::string("\xc2\x85"),
           std::string("Ann\xc3"),
           // Text direction controls: U+202E, U+202A, U+2066, U+2069, U+200E, U+200F, U+061C.
-          std::string("Ann\xe2\x80\xae"), std::string("\xe2\x80\xaaAnn"), std::string("A\xe2\x81\xa6nn"),
-          std::string("A\xe2\x81\xa9nn"), std::string("A\xe2\x80\x8enn"), std::string("A\xe2\x80\x8fnn"),
-          std::string("A\xd8\x9cnn"),
+          std::string("Ann\xe2\x80\xae"),
+          std::string("\xe2\x80\xaa"
+                      "Ann"),
+          std::string("A\xe2\x81\xa6nn"), std::string("A\xe2\x81\xa9nn"), std::string("A\xe2\x80\x8enn"),
+          std::string("A\xe2\x80\x8fnn"), std::string("A\xd8\x9cnn"),
           // Other invisible format characters: soft hyphen, zero width space, byte order mark, a tag.
-          std::string("A\xc2\xadnn"), std::string("A\xe2\x80\x8bnn"), std::string("\xef\xbb\xbfAnn"),
+          std::string("A\xc2\xadnn"), std::string("A\xe2\x80\x8bnn"),
+          std::string("\xef\xbb\xbf"
+                      "Ann"),
           std::string("Ann\xf3\xa0\x80\x81")}) {
         SCOPED_TRACE(name);
         EXPECT_NE(nameProblem(name), "");

@@ -25,7 +25,7 @@ namespace rovix::test {
 GameHarness::GameHarness(HarnessOptions options) : _options(std::move(options)) {
     _dataDir = makeTempDir("rovix-game");
     if (_options.withServer)
-        _server = std::make_unique<TestServer>(_dataDir, _options.catalogPath);
+        _server = std::make_unique<TestServer>(_dataDir, _options.catalogPath, _options.tokenLifetimeSeconds);
     engine::FileUtils::getInstance()->setResourceRoot(resourceDir());
     engine::UserDefault::getInstance()->setFilePath(_dataDir + "/settings.json");
     engine::AudioEngine::getInstance()->useSilentBackend();
@@ -94,6 +94,15 @@ void GameHarness::launchToTitle() {
 DeviceAccount GameHarness::signIn(const std::string& name, const std::string& deviceId) {
     DeviceAccount account = _server->registerDevice(deviceId, name);
     _host.token = account.token;
+    // As the desktop host does when the server refuses its token: the same device signs in again.
+    _host.renewToken = [this, deviceId, name] {
+        try {
+            _host.token = _server->registerDevice(deviceId, name).token;
+            return true;
+        } catch (const std::runtime_error&) {
+            return false;
+        }
+    };
     _host.signedIn = true;
     _host.lastLogin = true;
     hostSignIn(account.playerId.c_str(), account.playerName.c_str());

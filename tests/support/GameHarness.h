@@ -36,6 +36,8 @@ struct HarnessOptions {
     std::string language = "en";
     // The item catalog the test server serves (default: the server's own).
     std::string catalogPath;
+    // How long the test server honours a sign-in's token; 0 for its default.
+    long tokenLifetimeSeconds = 0;
 };
 
 // Boots the real game on the offscreen view with the test host, a fresh data directory, a fixed seed, the

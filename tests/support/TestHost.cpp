@@ -70,4 +70,9 @@ std::string TestHost::getServerToken() {
     return token;
 }
 
+void TestHost::renewServerToken(std::function<void(bool renewed)> done) {
+    record("renewServerToken");
+    done(renewToken && renewToken());
+}
+
 } // namespace rovix::test

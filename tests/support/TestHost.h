@@ -28,6 +28,7 @@ public:
     bool isLastLogin() override;
     std::string getCurrentLanguage() override;
     std::string getServerToken() override;
+    void renewServerToken(std::function<void(bool renewed)> done) override;
 
     // Answers of the queries.
     bool signedIn = false;
@@ -36,6 +37,9 @@ public:
     std::string token;
     // Called at the end of signInGoogle with its flag: a host that answers at once sets it.
     std::function<void(bool fromUser)> answerSignIn;
+    // Signs in again for renewServerToken and answers whether `token` is a fresh one now; without it the
+    // host cannot, and answers false.
+    std::function<bool()> renewToken;
 
     std::vector<HostCall> calls;
     // Calls of one name, in order.

@@ -13,8 +13,9 @@
 
 namespace rovix::test {
 
-TestServer::TestServer(const std::string& directory, const std::string& catalogPath)
-    : _directory(directory), _catalogPath(catalogPath) {
+TestServer::TestServer(const std::string& directory, const std::string& catalogPath,
+                       long tokenLifetimeSeconds)
+    : _directory(directory), _catalogPath(catalogPath), _tokenLifetimeSeconds(tokenLifetimeSeconds) {
     start();
 }
 
@@ -30,6 +31,8 @@ void TestServer::start() {
     options.logRequests = false;
     // Every game a suite boots signs in from loopback.
     options.signInBurst = 1000000;
+    if (_tokenLifetimeSeconds > 0)
+        options.tokenLifetimeSeconds = _tokenLifetimeSeconds;
     _server = std::make_unique<rovix::server::Server>(options);
     if (!_server->start())
         throw std::runtime_error("the test server did not start: " + _server->error());

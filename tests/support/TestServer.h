@@ -20,8 +20,10 @@ struct DeviceAccount {
 // The real game server on a free loopback port, with its database in a folder of the test's.
 class TestServer {
 public:
-    // `catalogPath`: the item catalog to serve; empty for the server's own.
-    explicit TestServer(const std::string& directory, const std::string& catalogPath = "");
+    // `catalogPath`: the item catalog to serve; empty for the server's own. `tokenLifetimeSeconds`: how long
+    // a sign-in's token is honoured; 0 for the server's default.
+    explicit TestServer(const std::string& directory, const std::string& catalogPath = "",
+                        long tokenLifetimeSeconds = 0);
     ~TestServer();
 
     // Stops the server, as when it goes down; start() brings it back on the same port with the same
@@ -43,6 +45,7 @@ public:
 private:
     std::string _directory;
     std::string _catalogPath;
+    long _tokenLifetimeSeconds = 0;
     int _port = 0; // 0 until the first start picks one
     std::unique_ptr<rovix::server::Server> _server;
 };

@@ -25,9 +25,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <set>
+#include <thread>
 
 using rovix::test::DeviceAccount;
 using rovix::test::envelopeBody;
@@ -293,6 +295,35 @@ TEST(UserRecord, AFailedSaveRetriedRunsItsCompletionExactlyOnce) {
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(scripted.countOf("saveGameData"), 4)
         << "the fresh record's, the failed one, the retry, the last";
+}
+
+// The server's tokens expire: the save and the load after it sign in again by themselves and go through, with
+// nothing for the player to see but the busy indicator.
+TEST(UserRecord, AnExpiredTokenIsRenewedByItselfAndTheRequestGoesThrough) {
+    rovix::test::HarnessOptions options;
+    options.tokenLifetimeSeconds = 1;
+    GameHarness harness(options);
+    harness.launchToTitle();
+    const DeviceAccount account = harness.signIn("Eve");
+    const std::string firstToken = harness.host().token;
+    // Time stamps are whole seconds: a token of a one-second lifetime is gone within three.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3100));
+
+    g_user->setLevel(0, 7);
+    g_user->saveData(nullptr);
+    ASSERT_TRUE(harness.stepUntil(settled, 5));
+    EXPECT_NE(harness.popupStatus(), POPUP_NOTICE);
+    EXPECT_EQ(harness.host().countOf("renewServerToken"), 1u);
+    EXPECT_NE(harness.host().token, firstToken);
+    const DeviceAccount renewed{account.playerId, account.playerName, harness.host().token};
+    EXPECT_EQ(storedDocument(harness, renewed), g_user->makeGameDataDocument());
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(3100));
+    harness.scene()->restartGame(harness.scene());
+    ASSERT_TRUE(harness.stepUntil(loadedAndSettled));
+    EXPECT_NE(harness.popupStatus(), POPUP_NOTICE);
+    EXPECT_EQ(g_user->getLevel(0), 7);
+    EXPECT_EQ(harness.host().countOf("renewServerToken"), 2u);
 }
 
 TEST(UserRecord, AServerThatStopsMidRunAndComesBackTakesTheNextSaveWithNothingLost) {
