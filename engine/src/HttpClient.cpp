@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cassert>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 
@@ -76,6 +77,8 @@ public:
             curl_easy_setopt(_handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
             curl_easy_setopt(_handle, CURLOPT_LOW_SPEED_TIME, request.readTimeoutSeconds);
         }
+        if (const char* authorities = std::getenv("ROVIX_CA_BUNDLE"); authorities && *authorities)
+            curl_easy_setopt(_handle, CURLOPT_CAINFO, authorities);
         curl_easy_setopt(_handle, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(_handle, CURLOPT_ERRORBUFFER, _error);
         curl_easy_setopt(_handle, CURLOPT_WRITEFUNCTION, appendBody);

@@ -23,7 +23,9 @@ struct HttpResponse {
 // One POST. The body is sent as it is; without a Content-Type header of its own it goes out as
 // "application/x-www-form-urlencoded".
 struct HttpRequest {
-    // http:// or https:// only; redirects are not followed.
+    // http:// or https:// only; redirects are not followed. An https:// server's certificate must chain to
+    // an authority of the system's store, or of the PEM file that ROVIX_CA_BUNDLE names when it is set (a
+    // private server's own authority).
     std::string url;
     std::string body;
     // Each "Name: value".
