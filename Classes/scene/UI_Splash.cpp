@@ -18,6 +18,8 @@ UI_Splash* UI_Splash::allocObject() {
 
 bool UI_Splash::initObject() {
     initWithColor({0, 0, 0, 0});
+    // The layer itself is clear; its white backdrop and the logo keep their own opacity.
+    setCascadeOpacityEnabled(false);
     if (g_gameScene)
         g_gameScene->setUiStatus(UI_STATUS_SPLASH);
     const Size win = Director::getInstance()->getWinSize();

@@ -1,5 +1,7 @@
+#include "FramePixels.h"
 #include "GameHarness.h"
 #include "SilentServer.h"
+#include "TestPaths.h"
 
 #include "app/GameApp.h"
 #include "app/LocalizedString.h"
@@ -18,9 +20,14 @@
 #include "engine/ActionInterval.h"
 #include "engine/Director.h"
 #include "engine/HttpClient.h"
+#include "engine/Sprite.h"
 #include "engine/UserDefault.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <utility>
+#include <vector>
 
 using engine::KeyCode;
 using rovix::test::GameHarness;
@@ -50,6 +57,38 @@ TEST(GameSceneStart, FirstLaunchShowsTheSplashForTwoSecondsThenTheTitle) {
     EXPECT_EQ(harness.uiStatus(), UI_STATUS_TITLE);
     EXPECT_EQ(findChild<UI_Splash>(harness.scene()), nullptr);
     EXPECT_NE(harness.scene()->getUiWatch(), nullptr);
+}
+
+// The splash's own colour layer is clear; it must not make its white backdrop and the logo clear with it.
+TEST(GameSceneStart, TheSplashShowsTheLogoOnWhite) {
+    if (!std::filesystem::exists(std::filesystem::path(rovix::test::resourceDir()) / "Splash"))
+        GTEST_SKIP() << "no generated resource tree at " << rovix::test::resourceDir();
+    GameHarness harness;
+    harness.launch();
+    harness.stepSeconds(0.5);
+    auto* splash = findChild<UI_Splash>(harness.scene());
+    ASSERT_NE(splash, nullptr);
+    rovix::test::FramePixels frame(harness.view());
+    rovix::test::FramePixels::draw();
+    const engine::Color4B white{255, 255, 255, 255};
+    for (const auto& [x, y] : {std::pair{2, 2}, std::pair{frame.width() - 3, frame.height() - 3}}) {
+        SCOPED_TRACE(testing::Message() << "at " << x << "," << y);
+        EXPECT_LE(rovix::test::FramePixels::distance(frame.at(x, y), white), 2) << "no white backdrop";
+    }
+    // The logo shows where it is drawn: hiding it changes a good part of its box.
+    const rovix::test::FramePixels::Box logo = frame.boxOf(splash->getLogo());
+    std::vector<engine::Color4B> shown;
+    for (int y = logo.y0; y < logo.y1; ++y)
+        for (int x = logo.x0; x < logo.x1; ++x)
+            shown.push_back(frame.at(x, y));
+    splash->getLogo()->setVisible(false);
+    rovix::test::FramePixels::draw();
+    int changed = 0;
+    size_t i = 0;
+    for (int y = logo.y0; y < logo.y1; ++y)
+        for (int x = logo.x0; x < logo.x1; ++x)
+            changed += rovix::test::FramePixels::distance(frame.at(x, y), shown[i++]) > 60;
+    EXPECT_GT(changed, (logo.x1 - logo.x0) * (logo.y1 - logo.y0) / 20) << "the logo does not show";
 }
 
 TEST(GameSceneStart, ARestartGoesStraightToTheTitleAndKeepsThePlayer) {
