@@ -13,6 +13,7 @@
 #include "scene/GameScene.h"
 #include "screens/Option.h"
 #include "screens/UI_BatteryScreen.h"
+#include "screens/UI_TimeScreen.h"
 #include "watch/UI_Watch.h"
 #include "widgets/UI_Button.h"
 
@@ -22,6 +23,7 @@
 #include "engine/ScrollView.h"
 #include "engine/UserDefault.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cxxabi.h>
@@ -99,6 +101,27 @@ Json buttonsOf(const UI_Watch& watch) {
         buttons[name] = {{"x", tenths(centre.x)}, {"y", tenths(centre.y)}};
     }
     return buttons;
+}
+
+// A node's drawn rectangle in design units, origin bottom left.
+Json boxOf(const engine::Node& node) {
+    const engine::Size size = node.getContentSize();
+    const engine::Vec2 a = node.convertToWorldSpace({0, 0});
+    const engine::Vec2 b = node.convertToWorldSpace({size.width, size.height});
+    return {{"x", tenths(std::min(a.x, b.x))},
+            {"y", tenths(std::min(a.y, b.y))},
+            {"width", tenths(std::fabs(b.x - a.x))},
+            {"height", tenths(std::fabs(b.y - a.y))}};
+}
+
+// Where the strip's two panels are drawn, so a script can cut them out of a screenshot.
+Json boxesOf(const UI_Watch& watch) {
+    Json boxes = Json::object();
+    if (const engine::Node* clock = watch.getTimeScreen())
+        boxes["clock"] = boxOf(*clock);
+    if (const engine::Node* battery = watch.getBatteryScreen())
+        boxes["battery"] = boxOf(*battery);
+    return boxes;
 }
 
 // The notice on the road (the level-up notice first), or null.
@@ -202,6 +225,7 @@ Json StateDump::make(const DesktopHost* host) {
             if (classNameOf(*child).rfind("Popup_", 0) == 0)
                 addPopupButtons(*child, classNameOf(*child), buttons);
         dump["buttons"] = buttons;
+        dump["boxes"] = boxesOf(*watch);
         if (const UI_PlayScreen* play = watch->getUiPlayScreen())
             dump["run"] = runOf(*play);
     }

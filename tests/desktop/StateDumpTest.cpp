@@ -2,6 +2,7 @@
 #include "InputRouter.h"
 #include "WatchKeys.h"
 
+#include "FramePixels.h"
 #include "GameHarness.h"
 
 #include "Lib/common/UtilFunc.h"
@@ -12,14 +13,20 @@
 #include "scene/GameScene.h"
 #include "screens/Option.h"
 #include "screens/UI_BatteryScreen.h"
+#include "screens/UI_TimeScreen.h"
 #include "watch/UI_Watch.h"
 
+#include "engine/Director.h"
 #include "engine/UserDefault.h"
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 using rovix::desktop::InputRouter;
 using rovix::desktop::StateDump;
+using rovix::test::FramePixels;
 using rovix::test::GameHarness;
 using Json = nlohmann::ordered_json;
 
@@ -239,4 +246,56 @@ TEST(StateDump, TheShopListsTheButtonsOfTheCardsInSight) {
     // A script taps what a player sees: the buy button of the three-continue card grants it.
     game.tap(buttonPoint(dump(), "ItemCard.2.buy"));
     EXPECT_EQ(g_user->getItemCount(2), 3);
+}
+
+// A script cuts the strip's panels out of a screenshot by these boxes: each must hold every pixel its
+// panel draws, at a shape where the watch is scaled down as well as at the default one.
+TEST(StateDump, TheBoxesHoldWhatTheStripsPanelsDraw) {
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1680, 720}}) {
+        SCOPED_TRACE(testing::Message() << width << "x" << height);
+        rovix::test::HarnessOptions options;
+        options.frameWidth = width;
+        options.frameHeight = height;
+        GameHarness game(options);
+        game.launchToTitle();
+        game.stepSeconds(1);
+        UI_Watch* watch = game.scene()->getUiWatch();
+        const Json boxes = dump()["boxes"];
+        FramePixels frame(game.view());
+        const engine::Size win = engine::Director::getInstance()->getWinSize();
+        const struct {
+            const char* name;
+            engine::Node* node;
+        } parts[] = {{"clock", watch->getTimeScreen()}, {"battery", watch->getBatteryScreen()}};
+        for (const auto& part : parts) {
+            SCOPED_TRACE(part.name);
+            const Json& box = boxes.at(part.name);
+            // The box in pixels, one pixel of slack for rounding.
+            const float scale = frame.width() / win.width;
+            const FramePixels::Box inPixels =
+                FramePixels::Box{
+                    static_cast<int>(box["x"].get<float>() * scale),
+                    static_cast<int>((win.height - box["y"].get<float>() - box["height"].get<float>()) *
+                                     scale),
+                    static_cast<int>((box["x"].get<float>() + box["width"].get<float>()) * scale),
+                    static_cast<int>((win.height - box["y"].get<float>()) * scale)}
+                    .grown(1);
+            FramePixels::draw();
+            std::vector<engine::Color4B> shown;
+            for (int y = 0; y < frame.height(); ++y)
+                for (int x = 0; x < frame.width(); ++x)
+                    shown.push_back(frame.at(x, y));
+            part.node->setVisible(false);
+            FramePixels::draw();
+            int inside = 0, outside = 0;
+            for (int y = 0; y < frame.height(); ++y)
+                for (int x = 0; x < frame.width(); ++x)
+                    if (FramePixels::distance(shown[static_cast<size_t>(y * frame.width() + x)],
+                                              frame.at(x, y)) > 8)
+                        ++(inPixels.contains(x, y) ? inside : outside);
+            part.node->setVisible(true);
+            EXPECT_GT(inside, 100) << "the box misses what the node draws";
+            EXPECT_EQ(outside, 0) << "pixels the node draws outside its box";
+        }
+    }
 }
