@@ -92,7 +92,7 @@ void UI_Watch::changeWatchFace() {
     buildScreenHost(win);
     _body.layer->addChild(_body.screenHost);
     _body.layer->addChild(_body.frame);
-    buildBottomStrip(win);
+    buildBottomStrip(win, sides);
     buildWatchButtons(sides);
 
     const Size body = _body.layer->getContentSize();
@@ -209,7 +209,7 @@ Sprite* addSeparator(Node* strip, float x, float y) {
 
 } // namespace
 
-void UI_Watch::buildBottomStrip(const Size& win) {
+void UI_Watch::buildBottomStrip(const Size& win, const SidePictures& sides) {
     constexpr float kWidth = 1260;
     constexpr float kHeight = 120;
     constexpr float kMiddle = kHeight / 2;
@@ -217,7 +217,14 @@ void UI_Watch::buildBottomStrip(const Size& win) {
     _body.bottomStrip->setName("bottomStrip");
     _body.bottomStrip->setContentSize({kWidth, kHeight});
     _body.bottomStrip->setAnchorPoint({0, 0});
-    _body.bottomStrip->setPosition((win.width - kWidth) / 2, _screenHostY - kHeight - 40 * _watchScale);
+    // The strip is laid out for the body as a 16:9 window shows it; where the body is smaller (on wider
+    // windows) the strip shrinks with it, so that its panels stay on the body's glass.
+    const float bodyAt16by9 =
+        fitScale(Size(1920, 1080), sides.left->getContentSize().width, sides.right->getContentSize().width);
+    const float scale = std::min(1.0f, _watchScale / bodyAt16by9);
+    _body.bottomStrip->setScale(scale);
+    _body.bottomStrip->setPosition((win.width - kWidth * scale) / 2,
+                                   _screenHostY - kHeight * scale - 40 * _watchScale);
 
     float x = 0;
     _body.timeScreen = UI_TimeScreen::allocObject();

@@ -84,7 +84,7 @@ private:
     // The crack overlay, then the middle, left and right pictures, into the body frame.
     SidePictures buildBodyPictures(const engine::Size& win, int skinSlot);
     void buildScreenHost(const engine::Size& win);
-    void buildBottomStrip(const engine::Size& win);
+    void buildBottomStrip(const engine::Size& win, const SidePictures& pictures);
     void buildWatchButtons(const SidePictures& pictures);
     void removeItemIcon(int slot);
 

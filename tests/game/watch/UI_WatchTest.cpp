@@ -130,7 +130,11 @@ TEST_F(UI_WatchTest, ScaleDialAndStripFollowTheWindow) {
         EXPECT_FLOAT_EQ(middle->getScaleY(), s);
         expectAt(middle, c.width / 2, c.height / 2);
 
-        expectAt(watch()->getBottomStrip(), (c.width - 1260) / 2, dialY - 120 - 40 * s);
+        // The strip keeps its size down to the body of a 16:9 window and shrinks with a smaller body.
+        const float strip = std::min(1.0f, s / std::min(1080.0f / 1280, 1920 / acrossAtRest));
+        EXPECT_FLOAT_EQ(watch()->getBottomStrip()->getScaleX(), strip);
+        EXPECT_FLOAT_EQ(watch()->getBottomStrip()->getScaleY(), strip);
+        expectAt(watch()->getBottomStrip(), (c.width - 1260 * strip) / 2, dialY - 120 * strip - 40 * s);
         auto* crack = named<Sprite>("watchCrack");
         expectAt(crack, (c.width - WatchResources::kCrackSize) / 2,
                  (c.height - WatchResources::kCrackSize) / 2);

@@ -13,8 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 using engine::Color4B;
+using engine::Node;
 using rovix::test::FramePixels;
 using rovix::test::GameHarness;
 using rovix::test::HarnessOptions;
@@ -92,6 +96,25 @@ TEST_P(WatchFit, BesideTheBodyTheWindowIsBlack) {
             if (FramePixels::distance(frame.at(x, y), Color4B{0, 0, 0, 255}) > 2)
                 ++lit;
     EXPECT_EQ(lit, 0) << "pixels of the two outer columns on each side that are not black letterbox";
+}
+
+TEST_P(WatchFit, TheStripsPanelsLieOnItsGlass) {
+    FramePixels frame(harness->view());
+    Node* strip = watch()->getBottomStrip();
+    std::vector<std::pair<std::string, FramePixels::Box>> parts;
+    for (const Node* part : strip->getChildren())
+        parts.emplace_back(part->getName(), frame.boxOf(part));
+    // With the strip hidden, the body's glass is what lies under each of its parts, corner to corner.
+    strip->setVisible(false);
+    FramePixels::draw();
+    for (const auto& [name, box] : parts) {
+        SCOPED_TRACE(name);
+        for (const auto& [x, y] : {std::pair{box.x0 + 1, box.y0 + 1}, std::pair{box.x1 - 2, box.y0 + 1},
+                                   std::pair{box.x0 + 1, box.y1 - 2}, std::pair{box.x1 - 2, box.y1 - 2}}) {
+            SCOPED_TRACE(testing::Message() << "at " << x << "," << y);
+            EXPECT_GT(FramePixels::luminance(frame.at(x, y)), 0.35) << "off the strip's glass";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowShapes, WatchFit, testing::ValuesIn(kShapes),
