@@ -266,7 +266,7 @@ TEST_F(ProgramRun, ARecordingAndScreenshotsHaveTheFrameSizeAsked) {
     EXPECT_TRUE(gif.loops);
     EXPECT_EQ(gif.totalCentiseconds(), 300) << "a picture every 6 frames of 1/60 s, timed by simulated time";
     ASSERT_GE(gif.frames.size(), 2u) << "the splash, then the watch";
-    EXPECT_EQ(gif.frames[0].delayCentiseconds, 200) << "the still splash is one picture shown for its 2 s";
+    EXPECT_EQ(gif.frames[0].delayCentiseconds, 150) << "the splash is one picture until its logo fades out";
     for (std::size_t i = 1; i < gif.frames.size(); ++i)
         EXPECT_NE(gif.frames[i].rgb, gif.frames[i - 1].rgb) << "frame " << i << " repeats the one before";
 }
