@@ -10,10 +10,6 @@ using rovix::test::EngineFixture;
 
 class AnimationTest : public EngineFixture {
 protected:
-    void TearDown() override {
-        SpriteFrameCache::destroyInstance();
-        EngineFixture::TearDown();
-    }
     // Frames "f0.png" … named in the cache, each a different 10 × 10 region of no texture.
     void addFrames(int count) {
         for (int i = 0; i < count; ++i)

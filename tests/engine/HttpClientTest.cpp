@@ -2,20 +2,16 @@
 
 #include "EngineFixture.h"
 #include "LoopbackListener.h"
+#include "SilentServer.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <condition_variable>
-#include <cstdint>
 #include <memory>
 #include <mutex>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -28,35 +24,6 @@ using Clock = std::chrono::steady_clock;
 int closedPort() {
     return rovix::test::LoopbackListener(0).port();
 }
-
-// A loopback listener that takes no connection: its backlog is filled and never accepted, so the kernel
-// ignores the next connection attempt and a client waits in connect until its own timeout.
-class UnansweredListener {
-public:
-    UnansweredListener() {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<std::uint16_t>(_listener.port()));
-        for (int& filler : _fillers) {
-            filler = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-            connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the fillers' handshakes settle
-    }
-    ~UnansweredListener() {
-        for (int filler : _fillers)
-            close(filler);
-    }
-    UnansweredListener(const UnansweredListener&) = delete;
-    UnansweredListener& operator=(const UnansweredListener&) = delete;
-
-    int port() const { return _listener.port(); }
-
-private:
-    rovix::test::LoopbackListener _listener{0};
-    int _fillers[3] = {-1, -1, -1};
-};
 
 // A real HTTP server on loopback:
 //   /echo    answers "<body>|<X-Rovix header>|<Content-Type>"
@@ -236,10 +203,10 @@ TEST_F(HttpClientTest, AServerThatNeverAnswersHitsTheReadTimeout) {
 }
 
 TEST_F(HttpClientTest, AConnectionThatNeverOpensHitsTheConnectTimeout) {
-    UnansweredListener listener;
+    const rovix::test::SilentServer silent(rovix::test::SilentServer::Connections::NeverConnects);
     HttpClient client;
     HttpRequest request = post("");
-    request.url = "http://127.0.0.1:" + std::to_string(listener.port()) + "/request.php";
+    request.url = silent.url("request.php");
     request.connectTimeoutSeconds = 1;
     request.readTimeoutSeconds = 0; // only the connect timeout can end this exchange
     client.send(request);

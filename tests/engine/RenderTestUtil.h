@@ -3,13 +3,13 @@
 // Helpers for the drawing tests: a clean engine state per test, drawing a node tree into an offscreen
 // view, and reading pixels of surfaces and PNG files.
 
+#include "EngineFixture.h"
+
 #include "engine/DrawList.h"
-#include "engine/FileUtils.h"
 #include "engine/Node.h"
 #include "engine/Ref.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
 #include "engine/sdl/OffscreenView.h"
+#include "engine/sdl/Texture2D.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -22,15 +22,10 @@
 
 namespace rovix::test {
 
-// Empties the caches and the autorelease pool after each test, so textures die where a test expects.
+// Resets the engine after each test (resetEngine), so textures die where a test expects.
 class EngineTest : public testing::Test {
 protected:
-    void TearDown() override {
-        engine::SpriteFrameCache::destroyInstance();
-        engine::TextureCache::destroyInstance();
-        engine::AutoreleasePool::current().clear();
-        engine::FileUtils::destroyInstance();
-    }
+    void TearDown() override { resetEngine(); }
     static void drainPool() { engine::AutoreleasePool::current().clear(); }
 };
 
@@ -65,6 +60,18 @@ inline SurfacePtr makeSurface(int width, int height, engine::Color4B color = {0,
 inline void setPixel(SDL_Surface* surface, int x, int y, engine::Color4B color) {
     auto* row = static_cast<uint8_t*>(surface->pixels) + y * surface->pitch;
     reinterpret_cast<uint32_t*>(row)[x] = SDL_MapRGBA(surface->format, color.r, color.g, color.b, color.a);
+}
+
+// A 4x2 picture whose every pixel differs: red ramps with x, green with y, and one blue corner. Turned,
+// mirrored or misplaced, it shows.
+inline engine::Texture2D* rampTexture() {
+    SurfacePtr pixels = makeSurface(4, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            setPixel(pixels.get(), x, y,
+                     engine::Color4B{static_cast<uint8_t>(60 * x + 30), static_cast<uint8_t>(200 * y + 20),
+                                     static_cast<uint8_t>(x == 0 && y == 0 ? 255 : 0), 255});
+    return engine::Texture2D::createWithSurface(pixels.get());
 }
 
 // A solid rectangle over the whole design area, to draw pictures onto a known background.

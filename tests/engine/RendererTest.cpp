@@ -63,18 +63,6 @@ DrawCommand picture(Texture2D* texture, const Rect& source, const Rect& target) 
     return command;
 }
 
-// A 4x2 picture whose every pixel differs: red ramps with x, green with y, and one blue corner.
-Texture2D* rampTexture() {
-    rovix::test::SurfacePtr pixels = rovix::test::makeSurface(4, 2);
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 4; ++x)
-            rovix::test::setPixel(pixels.get(), x, y,
-                                  Color4B{static_cast<uint8_t>(60 * x + 30),
-                                          static_cast<uint8_t>(200 * y + 20),
-                                          static_cast<uint8_t>(x == 0 && y == 0 ? 255 : 0), 255});
-    return Texture2D::createWithSurface(pixels.get());
-}
-
 } // namespace
 
 TEST_F(RendererTest, AnUnchangedListIsNotDrawnAgain) {
@@ -122,7 +110,7 @@ TEST_F(RendererTest, ColourAndAlphaModulateTextures) {
 // The software renderer's scaled copies must look like scaling at every draw, and turned copies like
 // SDL's own turning: both paths are drawn and compared.
 TEST_F(RendererTest, ReadyMadeCopiesDrawWhatDirectDrawingDraws) {
-    Texture2D* texture = rampTexture();
+    Texture2D* texture = rovix::test::rampTexture();
     const struct {
         const char* name;
         Rect source;
@@ -169,7 +157,7 @@ TEST_F(RendererTest, ReadyMadeCopiesDrawWhatDirectDrawingDraws) {
 }
 
 TEST_F(RendererTest, ScaledCopiesAreMadeForStableSizesAndDroppedWhenUnused) {
-    Texture2D* texture = rampTexture();
+    Texture2D* texture = rovix::test::rampTexture();
     auto frame = [&](const DrawList& list) {
         _renderer->invalidate();
         ASSERT_TRUE(_renderer->render(list, fit(64, 32)));
@@ -199,7 +187,7 @@ TEST_F(RendererTest, ScaledCopiesAreMadeForStableSizesAndDroppedWhenUnused) {
 }
 
 TEST_F(RendererTest, SourcesOutsideTheTextureAreClipped) {
-    Texture2D* texture = rampTexture();
+    Texture2D* texture = rovix::test::rampTexture();
     const DrawList list{solid(Rect(0, 0, 64, 32), kBlack),
                         picture(texture, Rect(2, 0, 4, 2), Rect(0, 0, 4, 2)),   // half outside
                         picture(texture, Rect(10, 10, 4, 2), Rect(8, 0, 4, 2)), // wholly outside
@@ -212,7 +200,7 @@ TEST_F(RendererTest, SourcesOutsideTheTextureAreClipped) {
 
 // Under the software renderer's ready copies (as the offscreen view draws), also in the first frame.
 TEST_F(RendererTest, AClippedQuadDrawsInsideItsClipWhatTheWholeQuadDrawsThereAndNothingElse) {
-    Texture2D* texture = rampTexture();
+    Texture2D* texture = rovix::test::rampTexture();
     const DrawCommand whole = picture(texture, Rect(0, 0, 4, 2), Rect(0, 0, 16, 8));
     ASSERT_TRUE(_renderer->render({solid(Rect(0, 0, 64, 32), kBlack), whole}, fit(64, 32)));
     rovix::test::SurfacePtr full(SDL_DuplicateSurface(_target.get()));

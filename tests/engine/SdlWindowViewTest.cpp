@@ -274,14 +274,7 @@ TEST_F(SdlWindowViewTest, ScreenSaverIsAllowedUnlessTheGameAsks) {
 // The window's renderer (accelerated where there is one) turns and mirrors stored frames as the software
 // renderer of the offscreen view does.
 TEST_F(SdlWindowViewTest, TurnedPicturesLookAsInTheOffscreenView) {
-    rovix::test::SurfacePtr pixels = rovix::test::makeSurface(4, 2);
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 4; ++x)
-            rovix::test::setPixel(pixels.get(), x, y,
-                                  Color4B{static_cast<uint8_t>(60 * x + 30),
-                                          static_cast<uint8_t>(200 * y + 20),
-                                          static_cast<uint8_t>(x == 0 && y == 0 ? 255 : 0), 255});
-    Texture2D* texture = Texture2D::createWithSurface(pixels.get());
+    Texture2D* texture = rovix::test::rampTexture();
     DrawList list;
     for (int variant = 0; variant < 4; ++variant) {
         DrawCommand command;

@@ -34,13 +34,23 @@ std::vector<std::string> linesOf(const std::string& text, int maxWidth) {
     return lines;
 }
 
+// Named cases of a text laid out at a width (0: no width) and the lines it gives.
+struct LinesCase {
+    const char* name;
+    std::string text;
+    int maxWidth;
+    std::vector<std::string> lines;
+};
+
+void expectLines(const std::vector<LinesCase>& cases) {
+    for (const LinesCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(linesOf(c.text, c.maxWidth), c.lines);
+    }
+}
+
 TEST(TextLayoutTest, LinesBreakToFitTheWidthAndAreInTheOrderTheyAreSeen) {
-    const struct {
-        const char* name;
-        const char* text;
-        int maxWidth;
-        std::vector<std::string> lines;
-    } cases[] = {
+    expectLines({
         {"no width keeps a paragraph whole", "one two three", 0, {"one two three"}},
         {"a newline starts a line, also at the end", "a\nb\n", 0, {"a", "b", ""}},
         {"empty text is one empty line", "", 50, {""}},
@@ -65,48 +75,41 @@ TEST(TextLayoutTest, LinesBreakToFitTheWidthAndAreInTheOrderTheyAreSeen) {
          "\u05D0\u05D1\u05D2 12 ab",
          50,
          {"\u05D2\u05D1\u05D0", "ab 12"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(linesOf(c.text, c.maxWidth), c.lines);
-    }
+    });
 }
 
 TEST(TextLayoutTest, InvalidBytesAndCharactersNoFontHasAreLeftOut) {
-    const struct {
-        const char* name;
-        std::string text;
-        std::string shown;
-    } cases[] = {
-        {"no font has it", "a#b", "ab"},
+    expectLines({
+        {"no font has it", "a#b", 0, {"ab"}},
         {"a byte that never starts a character",
          "a\xFF"
          "b\x80"
          "c",
-         "abc"},
+         0,
+         {"abc"}},
         {"a sequence cut short by a plain character",
          "a\xC3(b\xE2\x82"
          "c",
-         "a(bc"},
-        {"a sequence cut short by the end", "ab\xF0\x9F\x98", "ab"},
+         0,
+         {"a(bc"}},
+        {"a sequence cut short by the end", "ab\xF0\x9F\x98", 0, {"ab"}},
         {"an overlong form",
          "a\xC0\xAF"
          "b\xE0\x80\xAF",
-         "ab"},
+         0,
+         {"ab"}},
         {"a surrogate",
          "a\xED\xA0\x80"
          "b",
-         "ab"},
+         0,
+         {"ab"}},
         {"past the last code point",
          "a\xF4\x90\x80\x80"
          "b",
-         "ab"},
-        {"valid characters of every length stay", "a\u00E9\u20AC\U0001F600", "a\u00E9\u20AC\U0001F600"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(linesOf(c.text, 0), std::vector<std::string>{c.shown});
-    }
+         0,
+         {"ab"}},
+        {"valid characters of every length stay", "a\u00E9\u20AC\U0001F600", 0, {"a\u00E9\u20AC\U0001F600"}},
+    });
 }
 
 TEST(TextLayoutTest, RunsChangeWithTheFontAndTheShapingScript) {

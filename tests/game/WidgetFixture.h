@@ -4,9 +4,7 @@
 #include "TestResources.h"
 
 #include "engine/FileUtils.h"
-#include "engine/Ref.h"
 #include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
 
 namespace rovix::test {
 
@@ -26,13 +24,6 @@ protected:
                            "widgets.png");
         engine::FileUtils::getInstance()->setResourceRoot(resources.root());
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("widgets.plist");
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        engine::SpriteFrameCache::destroyInstance();
-        engine::TextureCache::destroyInstance();
-        engine::AutoreleasePool::current().clear();
-        engine::FileUtils::destroyInstance();
     }
 
     TestResources resources;

@@ -5,7 +5,10 @@
 // run as root, so under root (as in CI) its programs run as the postgres user. Where PostgreSQL is not
 // installed, shared() answers nothing and unavailableReason() says why.
 
+#include "TestPaths.h"
+
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <pwd.h>
@@ -77,10 +80,11 @@ private:
             _asUser = "runuser -u postgres -- ";
             _uid = user->pw_uid;
         }
-        std::string pattern = (fs::temp_directory_path() / "rovix-pg-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            return unavailable("cannot make a temporary folder");
-        _folder = pattern;
+        try {
+            _folder = rovix::test::makeTempDir("rovix-pg");
+        } catch (const std::exception& failure) {
+            return unavailable(failure.what());
+        }
         if (_asUser.size() && chown(_folder.c_str(), _uid, static_cast<gid_t>(-1)) != 0)
             return unavailable("cannot hand the temporary folder to the postgres user");
         _data = _folder / "data";

@@ -4,6 +4,7 @@
 // to it as the game and the desktop host do.
 
 #include "PostgresCluster.h"
+#include "TestPaths.h"
 #include "rovix/server/Server.h"
 
 #include <cstdlib>
@@ -27,24 +28,7 @@ inline std::string defaultCatalogPath() {
     return ROVIX_SERVER_DEFAULT_CATALOG;
 }
 
-// A new directory under the system's temporary folder, removed with everything in it at the end.
-class TempDir {
-public:
-    explicit TempDir(const std::string& prefix = "rovix-server") {
-        std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
-        if (!mkdtemp(pattern.data()))
-            ADD_FAILURE() << "mkdtemp failed for " << pattern;
-        _path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(_path, ignored);
-    }
-    std::string file(const std::string& name) const { return (_path / name).string(); }
-
-private:
-    fs::path _path;
-};
+using rovix::test::TempDir;
 
 // Form encoding as the game writes it: every byte but letters, digits and "-_.~" percent-escaped.
 inline std::string formEncode(const std::string& text) {

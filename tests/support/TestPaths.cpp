@@ -33,4 +33,9 @@ std::string makeTempDir(const std::string& prefix) {
     return pattern;
 }
 
+TempDir::~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(_path, ignored);
+}
+
 } // namespace rovix::test

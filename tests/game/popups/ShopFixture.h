@@ -1,7 +1,7 @@
 #pragma once
 
-#include "GameHarness.h"
 #include "TestPaths.h"
+#include "TitleFixture.h"
 
 #include "data/User.h"
 #include "popups/ItemCard.h"
@@ -17,9 +17,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <filesystem>
 #include <fstream>
-#include <memory>
 
 namespace rovix::test {
 
@@ -40,34 +38,19 @@ inline std::string writeShopCatalog(const std::string& directory) {
 }
 
 // A signed-in player at the title, with the catalog above.
-class ShopFixture : public ::testing::Test {
+class ShopFixture : public TitleFixture {
 protected:
     void SetUp() override {
-        _catalogDir = makeTempDir("rovix-shop-catalog");
         HarnessOptions options;
-        options.catalogPath = writeShopCatalog(_catalogDir);
-        harness = std::make_unique<GameHarness>(options);
-        harness->launchToTitle();
+        options.catalogPath = writeShopCatalog(_catalogDir.path());
+        ASSERT_NO_FATAL_FAILURE(boot(options));
         harness->signIn();
         ASSERT_TRUE(g_user && g_user->isLoadedGameData());
     }
-    void TearDown() override {
-        harness.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(_catalogDir, ignored);
-    }
 
-    GameScene* scene() { return harness->scene(); }
-    UI_Watch* watch() { return scene()->getUiWatch(); }
     Popup_ItemShop* shop() { return scene()->getItemShopPopup(); }
     ItemCard* card(long slot) { return shop() ? shop()->getItemCard(slot) : nullptr; }
 
-    // A real touch at a watch button.
-    void tapWatchButton(const char* name) {
-        const engine::Node* button = watch()->findByName(name);
-        ASSERT_NE(button, nullptr) << name;
-        harness->tap(GameHarness::centreOf(button));
-    }
     void openShop() {
         tapWatchButton("watchbody_btn_itemshop");
         ASSERT_EQ(scene()->getPopupStatus(), POPUP_ITEM_SHOP);
@@ -119,10 +102,8 @@ protected:
         harness->tap(GameHarness::centreOf(button));
     }
 
-    std::unique_ptr<GameHarness> harness;
-
 private:
-    std::string _catalogDir;
+    TempDir _catalogDir{"rovix-shop-catalog"}; // removed after TearDown has ended the game
 };
 
 inline bool isEnabled(const UI_Button* button) {

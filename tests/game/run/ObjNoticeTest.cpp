@@ -7,7 +7,6 @@
 #include "engine/FileUtils.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
 
 #include <gtest/gtest.h>
 
@@ -28,13 +27,6 @@ protected:
         SpriteFrameCache::getInstance()->addSpriteFramesWithFile("notices.plist");
         road = Node::create();
         scene->addChild(road);
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        SpriteFrameCache::destroyInstance();
-        TextureCache::destroyInstance();
-        AutoreleasePool::current().clear();
-        FileUtils::destroyInstance();
     }
 
     // The one row picture shown, and which frame it is.

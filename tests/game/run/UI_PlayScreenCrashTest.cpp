@@ -2,7 +2,7 @@
 // game with the real game server on loopback (a scripted one in front only to count the saves and to offer a
 // catalog with a continue item of two continues).
 #include "RunFixture.h"
-#include "data/ScriptedServer.h"
+#include "ScriptedServer.h"
 
 #include "data/BaseData.h"
 #include "data/Request.h"

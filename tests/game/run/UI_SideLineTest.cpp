@@ -11,8 +11,6 @@
 #include "engine/Animation.h"
 #include "engine/FileUtils.h"
 #include "engine/Sprite.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +20,6 @@
 
 using engine::Node;
 using engine::Sprite;
-using engine::TextureCache;
 
 namespace {
 
@@ -48,10 +45,6 @@ protected:
         if (g_config)
             std::exchange(g_config, nullptr)->release();
         EngineFixture::TearDown();
-        engine::SpriteFrameCache::destroyInstance();
-        TextureCache::destroyInstance();
-        engine::AutoreleasePool::current().clear();
-        engine::FileUtils::destroyInstance();
     }
     static int shownFrame(const Sprite* line, int style) {
         return rovix::test::shownSideLineFrame(line, style);

@@ -3,7 +3,7 @@
 // so these tests press in the very frame the request is sent, and in the same frame twice, as a player who
 // mashes both arrows does. The real game server answers, behind a scripted one that counts and holds.
 #include "GameHarness.h"
-#include "data/ScriptedServer.h"
+#include "ScriptedServer.h"
 
 #include "app/GameApp.h"
 #include "data/BaseData.h"

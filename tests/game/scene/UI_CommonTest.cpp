@@ -1,6 +1,7 @@
 #include "scene/UI_Common.h"
 #include "widgets/UI_Label.h"
 
+#include "EngineFixture.h"
 #include "TestPaths.h"
 #include "TestResources.h"
 
@@ -23,12 +24,7 @@ namespace {
 class UI_CommonTest : public testing::Test {
 protected:
     void SetUp() override { engine::FileUtils::getInstance()->setResourceRoot(resources.root()); }
-    void TearDown() override {
-        SpriteFrameCache::destroyInstance();
-        TextureCache::destroyInstance();
-        engine::AutoreleasePool::current().clear();
-        engine::FileUtils::destroyInstance();
-    }
+    void TearDown() override { rovix::test::resetEngine(); }
     static engine::Texture2D* texture(const std::string& name) {
         return TextureCache::getInstance()->getTextureForKey(name);
     }
@@ -112,10 +108,9 @@ TEST(UI_Label, DrawsTextInTheClockFontOfTheResources) {
     EXPECT_EQ(boxed->getString(), "");
     EXPECT_FLOAT_EQ(boxed->getContentSize().width, 300);
     EXPECT_EQ(boxed->getVerticalAlignment(), engine::TextVAlignment::BOTTOM);
-    engine::AutoreleasePool::current().clear();
+    engine::AutoreleasePool::current().clear(); // the labels let go of their fonts before these close
     engine::Label::closeFonts();
-    TextureCache::destroyInstance();
-    engine::FileUtils::destroyInstance();
+    rovix::test::resetEngine();
 }
 
 } // namespace

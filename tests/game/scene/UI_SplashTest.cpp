@@ -25,13 +25,6 @@ protected:
         WatchResources::addTo(resources);
         engine::FileUtils::getInstance()->setResourceRoot(resources.root());
     }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        SpriteFrameCache::destroyInstance();
-        engine::TextureCache::destroyInstance();
-        engine::AutoreleasePool::current().clear();
-        engine::FileUtils::destroyInstance();
-    }
     // One frame of each of the nine sheets.
     static int sheetsLoaded() {
         int loaded = 0;

@@ -1,6 +1,6 @@
-#include "GameHarness.h"
 #include "ReferencePicture.h"
 #include "TestPaths.h"
+#include "TitleFixture.h"
 #include "WatchResources.h"
 
 #include "data/BaseData.h"
@@ -49,23 +49,12 @@ namespace {
 constexpr float kDialWidth = 956; // 239 × 191 dial units at the layout scale 4
 constexpr float kDialHeight = 764;
 
-// The real game on the title (catalog in, nobody signed in), with pictures of the test's own sizes.
-class UI_WatchTest : public testing::Test {
+// The real game on the title, with pictures of the test's own sizes.
+class UI_WatchTest : public rovix::test::TitleFixture {
 protected:
-    void boot(HarnessOptions options = {}) {
-        harness.reset();
-        harness = std::make_unique<GameHarness>(options);
+    void beforeLaunch() override {
         WatchResources::addTo(resources);
         engine::FileUtils::getInstance()->setResourceRoot(resources.root());
-        harness->launchToTitle();
-        ASSERT_EQ(harness->uiStatus(), UI_STATUS_TITLE);
-        ASSERT_NE(watch(), nullptr);
-    }
-    void TearDown() override { harness.reset(); }
-
-    UI_Watch* watch() const { return harness->scene()->getUiWatch(); }
-    template <class T = Node> T* named(const std::string& name) const {
-        return dynamic_cast<T*>(watch()->findByName(name));
     }
     static void expectAt(const Node* node, float x, float y) {
         ASSERT_NE(node, nullptr);
@@ -80,8 +69,7 @@ protected:
     }
     static engine::UserDefault* settings() { return engine::UserDefault::getInstance(); }
 
-    rovix::test::TestResources resources; // outlives the harness
-    std::unique_ptr<GameHarness> harness;
+    rovix::test::TestResources resources; // kept until TearDown has ended the game
 };
 
 TEST_F(UI_WatchTest, ScaleDialAndStripFollowTheWindow) {

@@ -8,7 +8,6 @@
 #include "engine/FileUtils.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
 
 #include <gtest/gtest.h>
 
@@ -44,13 +43,6 @@ protected:
         resources.addSheet("digits.plist", frames, "digits.png");
         engine::FileUtils::getInstance()->setResourceRoot(resources.root());
         SpriteFrameCache::getInstance()->addSpriteFramesWithFile("digits.plist");
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        SpriteFrameCache::destroyInstance();
-        engine::TextureCache::destroyInstance();
-        engine::AutoreleasePool::current().clear();
-        engine::FileUtils::destroyInstance();
     }
 
     // The frame names of the row's glyphs, each checked to stand right after the one before it.
