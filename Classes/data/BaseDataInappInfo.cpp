@@ -1,10 +1,9 @@
 #include "data/BaseDataInappInfo.h"
 
+#include "Lib/common/UtilFunc.h"
 #include "app/LocalizedString.h"
 #include "data/BaseData.h"
 #include "data/InappInfo.h"
-
-#include <cstdio>
 
 namespace {
 
@@ -51,13 +50,9 @@ void BaseDataInappInfo::onResponse(Request* request, int result, const std::stri
 
 void BaseDataInappInfo::applyLocalizedTexts() {
     for (const auto& entry : _entries) {
-        char key[32];
-        std::snprintf(key, sizeof key, "item_title_%02d", entry->getIndex());
-        entry->setTitle(getLocalizedString(key));
-        std::snprintf(key, sizeof key, "item_desc_%02d", entry->getIndex());
-        entry->setDesc(getLocalizedString(key));
-        std::snprintf(key, sizeof key, "item_price_%02d", entry->getIndex());
-        entry->setPrice(getLocalizedString(key));
+        entry->setTitle(getLocalizedString(formatString("item_title_%02d", entry->getIndex()).c_str()));
+        entry->setDesc(getLocalizedString(formatString("item_desc_%02d", entry->getIndex()).c_str()));
+        entry->setPrice(getLocalizedString(formatString("item_price_%02d", entry->getIndex()).c_str()));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "data/User.h"
 
+#include "Lib/common/UtilFunc.h"
 #include "app/GameApp.h"
 #include "app/LocalizedString.h"
 #include "data/BaseData.h"
@@ -19,8 +20,6 @@
 #include "engine/UserDefault.h"
 
 #include <nlohmann/json.hpp>
-
-#include <cstdio>
 
 User* g_user = nullptr;
 
@@ -46,12 +45,6 @@ std::string compactText(const nlohmann::ordered_json& value) {
 
 bool validSlot(long slot) {
     return slot >= 0 && slot < User::kSlotCount;
-}
-
-std::string slotKey(const char* format, int slot) {
-    char key[32];
-    std::snprintf(key, sizeof key, format, slot);
-    return key;
 }
 
 long readInt(const nlohmann::json& document, const std::string& key) {
@@ -210,8 +203,8 @@ bool User::applyGameDataDocument(const std::string& text) {
     _levelNormal = readInt(document, "level_normal");
     _levelHard = readInt(document, "level_hard");
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        _itemCounts[slot] = static_cast<int>(readInt(document, slotKey("item_%03d", slot)));
-        _usedFlags[slot] = readBool(document, slotKey("item_used_%03d", slot));
+        _itemCounts[slot] = static_cast<int>(readInt(document, formatString("item_%03d", slot)));
+        _usedFlags[slot] = readBool(document, formatString("item_used_%03d", slot));
     }
     return true;
 }
@@ -318,8 +311,8 @@ std::string User::makeGameDataDocument() const {
     document["level_normal"] = _levelNormal;
     document["level_hard"] = _levelHard;
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        document[slotKey("item_%03d", slot)] = _itemCounts[slot];
-        document[slotKey("item_used_%03d", slot)] = static_cast<bool>(_usedFlags[slot]);
+        document[formatString("item_%03d", slot)] = _itemCounts[slot];
+        document[formatString("item_used_%03d", slot)] = static_cast<bool>(_usedFlags[slot]);
     }
     return compactText(document);
 }

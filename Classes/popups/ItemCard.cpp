@@ -1,5 +1,6 @@
 #include "popups/ItemCard.h"
 
+#include "Lib/common/UtilFunc.h"
 #include "app/LocalizedString.h"
 #include "data/BaseData.h"
 #include "data/BaseDataInappInfo.h"
@@ -16,8 +17,6 @@
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "engine/UserDefault.h"
-
-#include <cstdio>
 
 using namespace engine;
 
@@ -78,9 +77,7 @@ bool ItemCard::initObject(long slot) {
     _countLabel->setVisible(type != ITEM_TYPE_LINK);
     y = stack(_countLabel, y);
 
-    char typeKey[32];
-    std::snprintf(typeKey, sizeof typeKey, "item_type_%03d", type);
-    Label* typeLabel = makeCardLabel(getLocalizedString(typeKey));
+    Label* typeLabel = makeCardLabel(getLocalizedString(formatString("item_type_%03d", type).c_str()));
     typeLabel->setTextColor(kGoldYellow);
     stack(typeLabel, y);
 
@@ -108,9 +105,7 @@ bool ItemCard::initObject(long slot) {
 }
 
 std::string ItemCard::pictureFrameName(long slot) {
-    char name[48];
-    std::snprintf(name, sizeof name, "itemshop_item_%02ld.png", slot);
-    return name;
+    return formatString("itemshop_item_%02ld.png", slot);
 }
 
 float ItemCard::stack(Node* node, float y) {
@@ -135,9 +130,7 @@ bool ItemCard::isOwned(const InappInfo& entry, long count) {
 std::string ItemCard::countText(const InappInfo* entry, long count) {
     if (entry && isOwned(*entry, count))
         return "∞";
-    char text[32];
-    std::snprintf(text, sizeof text, "%ld EA", count);
-    return text;
+    return formatString("%ld EA", count);
 }
 
 void ItemCard::reflashItemCard() {

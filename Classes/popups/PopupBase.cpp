@@ -13,8 +13,6 @@
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
 
-#include <cstdio>
-
 using namespace engine;
 
 namespace {
@@ -46,11 +44,8 @@ void PopupBase::hidePopup() {
 
 Animation* PopupBase::makeFrameAnimation(const char* pattern, int count, float delayPerFrame) {
     std::vector<std::string> names;
-    for (int i = 0; i < count; ++i) {
-        char name[128];
-        std::snprintf(name, sizeof name, pattern, i);
-        names.emplace_back(name);
-    }
+    for (int i = 0; i < count; ++i)
+        names.push_back(formatString(pattern, i));
     return animationOfFrames(names, delayPerFrame);
 }
 

@@ -1,5 +1,6 @@
 #include "popups/Popup_ItemShop.h"
 
+#include "Lib/common/UtilFunc.h"
 #include "data/BaseData.h"
 #include "data/BaseDataInappInfo.h"
 #include "data/InappInfo.h"
@@ -124,8 +125,7 @@ void Popup_ItemShop::reFlashItemCards() {
 
 void Popup_ItemShop::reFlashEquipment() {
     const Size win = getContentSize();
-    if (_equipment)
-        _equipment->removeFromParentAndCleanup(true);
+    removeChildAndForget(_equipment);
     _equipment = Node::create();
     _equipment->setAnchorPoint({0, 0});
 

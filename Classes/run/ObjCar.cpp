@@ -8,7 +8,6 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 
-#include <cstdio>
 #include <string>
 
 using namespace engine;
@@ -23,12 +22,6 @@ constexpr float kCellX[ObjCar::kRows][ObjCar::kLanes] = {
     {120, 219, 320},
     {82, 202, 322},
 };
-
-std::string carFrameName(int type, int row, int frame) {
-    char name[32];
-    std::snprintf(name, sizeof name, "car_%01d_%01d_%01d.png", type, row, frame);
-    return name;
-}
 
 SpriteFrame* frameNamed(const std::string& name) {
     return SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
@@ -69,6 +62,10 @@ void ObjCar::initObject(int lane, Node* roadLayer, int carType, bool crazy) {
         _roadLayer->addChild(this);
 }
 
+std::string ObjCar::frameName(int type, int row, int frame) {
+    return formatString("car_%01d_%01d_%01d.png", type, row, frame);
+}
+
 Vec2 ObjCar::cellAnchor(int lane, int row) {
     return {kCellX[row][lane], kCellY[row]};
 }
@@ -84,13 +81,13 @@ void ObjCar::setCarPosition(int lane, int row) {
 
 Sprite* ObjCar::createCarSprite(int row) {
     if (!_crazy)
-        return loopingSprite(animationOfFrames(
-            {carFrameName(_carType, row, 0), carFrameName(_carType, row, 1)}, kAnimationFrameSeconds));
+        return loopingSprite(animationOfFrames({frameName(_carType, row, 0), frameName(_carType, row, 1)},
+                                               kAnimationFrameSeconds));
 
     // A crazy car flickers between the two designs and takes the size of the second picture.
     Animation* animation = Animation::create();
-    SpriteFrame* first = frameNamed(carFrameName(0, row, 0));
-    SpriteFrame* second = frameNamed(carFrameName(1, row, 1));
+    SpriteFrame* first = frameNamed(frameName(0, row, 0));
+    SpriteFrame* second = frameNamed(frameName(1, row, 1));
     for (SpriteFrame* frame : {first, second})
         if (frame)
             animation->addSpriteFrame(frame);

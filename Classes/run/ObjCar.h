@@ -5,6 +5,7 @@
 #include "engine/Node.h"
 
 #include <array>
+#include <string>
 
 namespace engine {
 class Sprite;
@@ -38,6 +39,8 @@ public:
     int getCarType() const { return _carType; }
     engine::Sprite* getRowSprite(int row) const { return _rowSprites.at(static_cast<size_t>(row)); }
 
+    // The picture of a car design's row in one of its two frames.
+    static std::string frameName(int type, int row, int frame);
     // The bottom-left corner of a cell in the road layer, in dial units (times g_fExScale for design units).
     static engine::Vec2 cellAnchor(int lane, int row);
 

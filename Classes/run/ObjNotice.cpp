@@ -1,11 +1,11 @@
 #include "run/ObjNotice.h"
 
+#include "Lib/common/UtilFunc.h"
 #include "app/GameApp.h"
 
 #include "engine/Sprite.h"
 
 #include <cassert>
-#include <cstdio>
 
 using namespace engine;
 
@@ -55,7 +55,5 @@ void ObjNotice::setNoticePosition(int lane, int row) {
 }
 
 Sprite* ObjNotice::createNoticeSprite(int row, const std::string& name) {
-    char frame[96];
-    std::snprintf(frame, sizeof frame, "%s_%01d.png", name.c_str(), row);
-    return Sprite::createWithSpriteFrameName(frame);
+    return Sprite::createWithSpriteFrameName(formatString("%s_%01d.png", name.c_str(), row));
 }

@@ -1,5 +1,6 @@
 #include "run/UI_ControlPad.h"
 
+#include "Lib/common/UtilFunc.h"
 #include "app/GameApp.h"
 #include "data/User.h"
 #include "run/Config.h"
@@ -9,8 +10,6 @@
 #include "engine/ActionInstant.h"
 #include "engine/ActionInterval.h"
 #include "engine/Sprite.h"
-
-#include <cstdio>
 
 using namespace engine;
 
@@ -34,22 +33,16 @@ long currentLevel() {
     return g_user ? g_user->getLevel(Option::currentMode()) : 1;
 }
 
-template <class Value> std::string format(const char* pattern, Value value) {
-    char text[32];
-    std::snprintf(text, sizeof text, pattern, value);
-    return text;
-}
-
 std::string speedText() {
-    return format("%d", currentSpeed());
+    return formatString("%d", currentSpeed());
 }
 
 std::string distanceText() {
-    return format("%.02fk", static_cast<double>(currentDistance()));
+    return formatString("%.02fk", static_cast<double>(currentDistance()));
 }
 
 std::string levelText() {
-    return format("%02ld", currentLevel());
+    return formatString("%02ld", currentLevel());
 }
 
 const char* modeBoxFrameName(int mode) {
@@ -111,13 +104,13 @@ void UI_ControlPad::initObject() {
 
 std::string UI_ControlPad::gaugeFrameName(int speed) {
     const bool step = speed >= 20 && speed <= 200 && speed % 20 == 0;
-    return format("speedgage_%02d.png", step ? speed / 20 : 0);
+    return formatString("speedgage_%02d.png", step ? speed / 20 : 0);
 }
 
 std::vector<std::string> UI_ControlPad::gaugeFrameNames() {
     std::vector<std::string> names;
     for (int bars = 0; bars <= 10; ++bars)
-        names.push_back(format("speedgage_%02d.png", bars));
+        names.push_back(formatString("speedgage_%02d.png", bars));
     return names;
 }
 

@@ -20,7 +20,6 @@
 #include "engine/TextureCache.h"
 
 #include <algorithm>
-#include <cstdio>
 
 using namespace engine;
 
@@ -67,12 +66,6 @@ int currentSpeed() {
 
 float currentDistance() {
     return g_config ? g_config->getDistance() : 0;
-}
-
-std::string numbered(const char* pattern, int number) {
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, number);
-    return name;
 }
 
 // A still picture of the start sequence, centred in the road layer with anchor (0, 0).
@@ -180,7 +173,7 @@ void UI_PlayScreen::buildSignalLamp() {
     _signalLamp->setName("signalLamp");
     std::vector<std::string> lamps = {"signal_lamp_0.png"};
     for (int lamp = 0; lamp <= 3; ++lamp)
-        lamps.push_back(numbered("signal_lamp_%01d.png", lamp));
+        lamps.push_back(formatString("signal_lamp_%01d.png", lamp));
     _signalLamp->runAction(Animate::create(animationOfFrames(lamps, kSignalFrameSeconds)));
     _roadLayer->addChild(_signalLamp);
 }
@@ -199,7 +192,7 @@ void UI_PlayScreen::buildSignalTexts() {
     _signalCountdown->setPosition(roadWidth / 2, kSignalTextY * g_fExScale);
     std::vector<std::string> countdown = {"dot.png", "dot.png"};
     for (int digit = 3; digit >= 1; --digit)
-        countdown.push_back(numbered("signal_%01d.png", digit));
+        countdown.push_back(formatString("signal_%01d.png", digit));
     _signalCountdown->runAction(Sequence::create(
         {Animate::create(animationOfFrames(countdown, kSignalFrameSeconds)), Hide::create()}));
     _roadLayer->addChild(_signalCountdown);

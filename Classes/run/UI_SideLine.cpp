@@ -1,5 +1,6 @@
 #include "run/UI_SideLine.h"
 
+#include "Lib/common/UtilFunc.h"
 #include "app/GameApp.h"
 #include "run/Config.h"
 #include "run/UI_SideLineClearance.h"
@@ -10,7 +11,6 @@
 #include "engine/SpriteFrame.h"
 #include "engine/TextureCache.h"
 
-#include <cstdio>
 #include <vector>
 
 using namespace engine;
@@ -43,15 +43,11 @@ float UI_SideLine::frameDelay(float speed) {
 }
 
 std::string UI_SideLine::framePath(int style, int frame) {
-    char path[64];
-    std::snprintf(path, sizeof path, "BigImage/Background/line_%01d_%01d.png", style, frame);
-    return path;
+    return formatString("BigImage/Background/line_%01d_%01d.png", style, frame);
 }
 
 std::string UI_SideLine::segmentIndexPath(int style, int frame) {
-    char path[64];
-    std::snprintf(path, sizeof path, "BigImage/Background/line_%01d_%01d.json", style, frame);
-    return path;
+    return formatString("BigImage/Background/line_%01d_%01d.json", style, frame);
 }
 
 Animation* UI_SideLine::createAnimation(int style, float delay) {

@@ -293,10 +293,7 @@ void GameScene::showContinueItemUseAnimation(Node* sender) {
     const Size win = Director::getInstance()->getWinSize();
     if (_watch)
         _watch->hideCreakScreen();
-    if (_continueAnimationNode) {
-        _continueAnimationNode->removeFromParentAndCleanup(true);
-        _continueAnimationNode = nullptr;
-    }
+    removeChildAndForget(_continueAnimationNode);
     _continueAnimationNode = Node::create();
     _continueAnimationNode->setAnchorPoint({0, 0});
     _continueAnimationNode->setPosition(0, 0);
@@ -335,10 +332,7 @@ void GameScene::showContinueItemUseAnimation(Node* sender) {
 }
 
 void GameScene::hideContinueItemUseAnimation(Node* sender) {
-    if (_continueAnimationNode) {
-        _continueAnimationNode->removeFromParentAndCleanup(true);
-        _continueAnimationNode = nullptr;
-    }
+    removeChildAndForget(_continueAnimationNode);
     continueGame();
 }
 
@@ -534,8 +528,7 @@ void GameScene::hideLoadingPopup(Node* sender) {
         return;
     releaseLoadingCount();
     if (_loadingCount < 1) {
-        _loadingPopup->removeFromParentAndCleanup(true);
-        _loadingPopup = nullptr;
+        removeChildAndForget(_loadingPopup);
         _loadingCount = 0;
     }
 }
@@ -543,9 +536,8 @@ void GameScene::hideLoadingPopup(Node* sender) {
 // Refreshes and services ----------------------------------------------------------------------------
 
 void GameScene::submitReaderBoradAll() {
-    const char* keys[] = {"KEY_MAX_EASY_DISTANCE", "KEY_MAX_NORMAL_DISTANCE", "KEY_MAX_HARD_DISTANCE"};
-    for (int mode = 0; mode < 3; ++mode) {
-        const float best = UserDefault::getInstance()->getFloatForKey(keys[mode], -1.0f);
+    for (int mode = 0; mode < Option::kModeCount; ++mode) {
+        const float best = UserDefault::getInstance()->getFloatForKey(Option::bestDistanceKey(mode), -1.0f);
         if (best > -1)
             submitReaderBorad(mode, best);
     }

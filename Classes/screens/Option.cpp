@@ -5,6 +5,8 @@
 
 #include "engine/UserDefault.h"
 
+#include <iterator>
+
 Option* g_option = nullptr;
 
 namespace {
@@ -20,6 +22,11 @@ constexpr ModeTuning kModeTuning[] = {
     {1.5f, true, 15},  // normal
     {1.25f, true, 25}, // hard
 };
+static_assert(std::size(kModeTuning) == Option::kModeCount);
+
+constexpr const char* kBestDistanceKeys[] = {"KEY_MAX_EASY_DISTANCE", "KEY_MAX_NORMAL_DISTANCE",
+                                             "KEY_MAX_HARD_DISTANCE"};
+static_assert(std::size(kBestDistanceKeys) == Option::kModeCount);
 
 } // namespace
 
@@ -34,7 +41,11 @@ int Option::currentMode() {
 }
 
 int Option::modeOrDefault(int mode) {
-    return mode >= 0 && mode <= 2 ? mode : kDefaultMode;
+    return mode >= 0 && mode < kModeCount ? mode : kDefaultMode;
+}
+
+const char* Option::bestDistanceKey(int mode) {
+    return mode >= 0 && mode < kModeCount ? kBestDistanceKeys[mode] : nullptr;
 }
 
 float Option::volumeOfSoundValue(int value) {

@@ -20,7 +20,8 @@ public:
     void setAlwaysOnLcd(bool on) { _alwaysOnLcd = on; }
     int getMode() const { return _mode; }
     void setMode(int mode) { _mode = mode; }
-    // The mode a new player starts in.
+    // The difficulty modes are 0..kModeCount - 1; a new player starts in the default mode.
+    static constexpr int kModeCount = 3;
     static constexpr int kDefaultMode = 1;
     // The mode to play and show: the mode of the loaded settings, or the default mode while none are
     // loaded or the stored mode is not 0..2 (such a value stays stored until the player picks a mode).
@@ -28,6 +29,8 @@ public:
     static int currentMode();
     // `mode` when it is 0..2, else the default mode.
     static int modeOrDefault(int mode);
+    // The settings key of a mode's best distance, or null for another mode.
+    static const char* bestDistanceKey(int mode);
 
     // The music and effects volume of a sound level; negative for "leave the volume as it is".
     static float volumeOfSoundValue(int value);

@@ -1,7 +1,8 @@
 #include "screens/Ranking.h"
 
+#include "Lib/common/UtilFunc.h"
+
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -20,10 +21,8 @@ void Ranking::initObject(int ranking, float speed, float distance, int mode) {
 }
 
 std::string Ranking::toStoredText() const {
-    char text[96];
-    std::snprintf(text, sizeof text, "%d|%.01f|%.02f|%d", _ranking, static_cast<double>(_speed),
-                  static_cast<double>(_distance), _mode);
-    return text;
+    return formatString("%d|%.01f|%.02f|%d", _ranking, static_cast<double>(_speed),
+                        static_cast<double>(_distance), _mode);
 }
 
 namespace {

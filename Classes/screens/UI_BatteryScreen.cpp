@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 
 using namespace engine;
@@ -46,15 +45,11 @@ long storedNumber(const char* key, long fallback) {
 }
 
 void storeNumber(const char* key, long value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%ld", value);
-    UserDefault::getInstance()->setStringForKey(key, text);
+    UserDefault::getInstance()->setStringForKey(key, formatString("%ld", value));
 }
 
 std::string minutesAndSeconds(long seconds) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%02ld:%02ld", seconds / 60, seconds % 60);
-    return text;
+    return formatString("%02ld:%02ld", seconds / 60, seconds % 60);
 }
 
 } // namespace

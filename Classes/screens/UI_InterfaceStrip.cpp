@@ -1,11 +1,10 @@
 #include "screens/UI_InterfaceStrip.h"
 
+#include "Lib/common/UtilFunc.h"
 #include "app/GameApp.h"
 #include "widgets/UI_Label.h"
 
 #include "engine/Sprite.h"
-
-#include <cstdio>
 
 using namespace engine;
 
@@ -27,9 +26,7 @@ Sprite* UI_InterfaceStrip::addMenuStripTo(Node* screen) {
     gauge->setAnchorPoint({0, 0});
     gauge->setPosition(10 * s, 1 * s);
     strip->addChild(gauge);
-    char text[16];
-    std::snprintf(text, sizeof text, "B.%d", kBuildNumber);
-    Label* build = UI_Label::create(text, 12 * s);
+    Label* build = UI_Label::create(formatString("B.%d", kBuildNumber).c_str(), 12 * s);
     build->setName("buildLabel");
     build->setAnchorPoint({0, 0});
     build->setPosition(120 * s, 3 * s);

@@ -16,7 +16,7 @@
 #include "engine/Sprite.h"
 #include "engine/TextureCache.h"
 
-#include <cstdio>
+#include <iterator>
 
 using namespace engine;
 
@@ -26,6 +26,7 @@ constexpr const char* kSoundLevelFrames[] = {"option_sound_0.png", "option_sound
                                              "option_sound_3.png", "option_sound_4.png"};
 constexpr const char* kModeFrames[] = {"option_mode_easy.png", "option_mode_normal.png",
                                        "option_mode_hard.png"};
+static_assert(std::size(kModeFrames) == Option::kModeCount);
 
 void showOneOf(Sprite* on, Sprite* off, bool isOn) {
     on->setVisible(isOn);
@@ -120,9 +121,8 @@ void UI_OptionScreen::buildModeRow(float x, float y) {
         box->setAnchorPoint({0, 0});
         box->setPosition(x + 136 * s, y);
         box->setVisible(false);
-        char level[24];
-        std::snprintf(level, sizeof level, "%02ld", g_user ? g_user->getLevel(static_cast<int>(mode)) : 1L);
-        KmAtlas* digits = KmAtlas::allocObject(level);
+        KmAtlas* digits = KmAtlas::allocObject(
+            formatString("%02ld", g_user ? g_user->getLevel(static_cast<int>(mode)) : 1L));
         digits->setName("levelDigits");
         digits->setAnchorPoint({0, 0});
         digits->setPosition(7 * s, 2 * s);
@@ -172,7 +172,7 @@ void UI_OptionScreen::reflashOption() {
     }
     const int mode = Option::currentMode();
     if (!isOpenedFromRun()) {
-        for (int m = 0; m < 3; ++m) {
+        for (int m = 0; m < Option::kModeCount; ++m) {
             _modes[static_cast<size_t>(m)]->setVisible(m == mode);
             _levelBoxes[static_cast<size_t>(m)]->setVisible(m == mode);
         }
@@ -212,7 +212,7 @@ void UI_OptionScreen::selectorRightButton() {
         break;
     case kRowMode: {
         const int next = Option::currentMode() + 1;
-        g_option->setMode(next > 2 ? 0 : next);
+        g_option->setMode(next < Option::kModeCount ? next : 0);
         g_option->saveOtion();
         reflashOption();
         break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/Option.h"
 #include "watch/UI_DialScreen.h"
 
 #include <array>
@@ -57,8 +58,8 @@ private:
     // Sound levels 1..5 show option_sound_0..4; level 0 the "none" picture.
     std::array<engine::Sprite*, 5> _soundLevels{};
     engine::Sprite* _soundNone = nullptr;
-    std::array<engine::Sprite*, 3> _modes{};
-    std::array<engine::Sprite*, 3> _levelBoxes{};
+    std::array<engine::Sprite*, Option::kModeCount> _modes{};
+    std::array<engine::Sprite*, Option::kModeCount> _levelBoxes{};
     engine::Sprite* _exit = nullptr;
     engine::Sprite* _cursor = nullptr;
     int _cursorRow = 0;

@@ -16,7 +16,7 @@
 #include "engine/UserDefault.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <iterator>
 #include <vector>
 
 using namespace engine;
@@ -33,6 +33,7 @@ constexpr DefaultEntry kDefaultTable[UI_RankingScreen::kRows] = {
 };
 
 constexpr const char* kModeFrames[] = {"ranking_easy.png", "ranking_normal.png", "ranking_hard.png"};
+static_assert(std::size(kModeFrames) == Option::kModeCount);
 
 std::string keyOfPosition(int position) {
     return "ranking" + std::to_string(position);
@@ -50,19 +51,6 @@ UI_RankingScreen* UI_RankingScreen::allocObject(Node* sender, float distance, fl
     auto* screen = new UI_RankingScreen();
     screen->initObject(sender, distance, speed, mode, fromTitle);
     return autoreleased(screen);
-}
-
-const char* UI_RankingScreen::bestKeyOfMode(int mode) {
-    switch (mode) {
-    case 0:
-        return "KEY_MAX_EASY_DISTANCE";
-    case 1:
-        return "KEY_MAX_NORMAL_DISTANCE";
-    case 2:
-        return "KEY_MAX_HARD_DISTANCE";
-    default:
-        return nullptr;
-    }
 }
 
 bool UI_RankingScreen::isOpenedByTitle() const {
@@ -105,7 +93,7 @@ void UI_RankingScreen::raiseBests(float distance, int mode) {
         return;
     if (g_gameScene)
         g_gameScene->setUiStatus(UI_STATUS_RESULT);
-    const char* key = bestKeyOfMode(mode);
+    const char* key = Option::bestDistanceKey(mode);
     if (key && settings->getFloatForKey(key, -1) < distance) {
         settings->setFloatForKey(key, distance);
         if (g_gameScene)
@@ -144,15 +132,13 @@ void UI_RankingScreen::buildRows() {
             addChild(item);
             items.push_back(item);
         };
-        char frame[32];
-        std::snprintf(frame, sizeof frame, "ranking_%01d.png", row + 1);
-        add(Sprite::createWithSpriteFrameName(frame), "rankingPosition", {0, 0}, 32 * s, y);
-        char number[32];
-        std::snprintf(number, sizeof number, "%d", static_cast<int>(entry->getSpeed()));
-        add(KmAtlas::allocObject(number), "rankingSpeed", {1, 0}, 78 * s, y);
+        add(Sprite::createWithSpriteFrameName(formatString("ranking_%01d.png", row + 1)), "rankingPosition",
+            {0, 0}, 32 * s, y);
+        add(KmAtlas::allocObject(formatString("%d", static_cast<int>(entry->getSpeed()))), "rankingSpeed",
+            {1, 0}, 78 * s, y);
         add(Sprite::createWithSpriteFrameName("ranking_kmh.png"), "rankingUnit", {0, 0}, 80 * s, y);
-        std::snprintf(number, sizeof number, "%.02fk", static_cast<double>(entry->getDistance()));
-        add(KmAtlas::allocObject(number), "rankingDistance", {1, 0}, 188 * s, y);
+        add(KmAtlas::allocObject(formatString("%.02fk", static_cast<double>(entry->getDistance()))),
+            "rankingDistance", {1, 0}, 188 * s, y);
         add(Sprite::createWithSpriteFrameName(kModeFrames[Option::modeOrDefault(entry->getMode())]),
             "rankingMode", {0, 0}, 194 * s, y - 1 * s);
         if (row == _newRow)

@@ -38,9 +38,6 @@ public:
     void selectorLeftButton() {}
     void selectorRightButton() {}
 
-    // The settings-store key of the best distance of a mode, or null for another mode.
-    static const char* bestKeyOfMode(int mode);
-
 protected:
     void onEnter() override;
     void onExit() override;

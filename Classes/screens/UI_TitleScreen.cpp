@@ -178,11 +178,8 @@ Sprite* UI_TitleScreen::addCentredLogo(const char* file, const char* name, float
 
 Sprite* UI_TitleScreen::createCarSprite(int row) {
     std::vector<std::string> frames;
-    for (int frame = 0; frame < 2; ++frame) {
-        char name[32];
-        std::snprintf(name, sizeof name, "car_0_%01d_%01d.png", row, frame);
-        frames.emplace_back(name);
-    }
+    for (int frame = 0; frame < 2; ++frame)
+        frames.push_back(ObjCar::frameName(0, row, frame));
     return loopingSprite(animationOfFrames(frames, 0.2f));
 }
 

@@ -1,5 +1,6 @@
 #include "watch/UI_Watch.h"
 
+#include "Lib/common/UtilFunc.h"
 #include "run/UI_SideLine.h"
 
 #include "app/GameApp.h"
@@ -28,15 +29,14 @@
 #include "engine/UserDefault.h"
 
 #include <algorithm>
-#include <cstdio>
 
 using namespace engine;
 
 namespace {
 
 const std::string kCrackPicture = "BigImage/Watchface/broken.png";
-// The body pictures' height, and the dial's width in dial units.
-constexpr float kBodyHeight = 1280;
+// The body pictures' height (they are drawn for the design's), and the dial's width in dial units.
+constexpr float kBodyHeight = kDesignHeight;
 constexpr float kDialUnitsWide = 239;
 
 } // namespace
@@ -122,9 +122,7 @@ int UI_Watch::chooseSkinSlot() {
 std::string UI_Watch::bodyPicturePath(int skinSlot, const char* part) {
     const bool hasPictures = skinSlot >= kDefaultSkinSlot && skinSlot <= kLastSkinSlot;
     const int number = (hasPictures ? skinSlot : kDefaultSkinSlot) - kDefaultSkinSlot;
-    char file[64];
-    std::snprintf(file, sizeof file, "watchbody_%02d_%s.png", number, part);
-    return std::string("BigImage/BigImageWatchFace") + "/" + file;
+    return formatString("BigImage/BigImageWatchFace/watchbody_%02d_%s.png", number, part);
 }
 
 float UI_Watch::fitScale(const Size& win, float leftWidth, float rightWidth) {
@@ -328,12 +326,8 @@ void UI_Watch::reflashUsedItem() {
         // icons than there are slots.
         if (!g_user || !g_user->isUsedItem(slot) || n >= _body.emptySlots.size() || !_body.emptySlots[n])
             continue;
-        char frame[32];
-        std::snprintf(frame, sizeof frame, "alam_item_%02d.png", slot);
-        char name[32];
-        std::snprintf(name, sizeof name, "itemIcon%02d", slot);
-        Sprite* icon = Sprite::createWithSpriteFrameName(frame);
-        icon->setName(name);
+        Sprite* icon = Sprite::createWithSpriteFrameName(formatString("alam_item_%02d.png", slot));
+        icon->setName(formatString("itemIcon%02d", slot));
         const Size size = icon->getContentSize();
         const Vec2 at = _body.emptySlots[n]->getPosition();
         icon->setAnchorPoint({0, 0.5f});
@@ -346,18 +340,11 @@ void UI_Watch::reflashUsedItem() {
 }
 
 void UI_Watch::removeItemIcon(int slot) {
-    Sprite*& icon = _body.itemIcons[static_cast<size_t>(slot)];
-    if (!icon)
-        return;
-    icon->removeFromParentAndCleanup(true);
-    icon = nullptr;
+    removeChildAndForget(_body.itemIcons[static_cast<size_t>(slot)]);
 }
 
 void UI_Watch::startGame(Node* sender) {
-    if (_body.titleScreen) {
-        _body.titleScreen->removeFromParentAndCleanup(true);
-        _body.titleScreen = nullptr;
-    }
+    removeChildAndForget(_body.titleScreen);
     _body.playScreen = UI_PlayScreen::allocObject(this);
     _body.screenHost->addChild(_body.playScreen);
 }
@@ -383,18 +370,11 @@ void UI_Watch::showOptionScreen() {
 }
 
 void UI_Watch::hideOptionScreen() {
-    if (!_body.optionScreen)
-        return;
-    UI_OptionScreen* screen = _body.optionScreen;
-    _body.optionScreen = nullptr;
-    screen->removeFromParentAndCleanup(true);
+    removeChildAndForget(_body.optionScreen);
 }
 
 void UI_Watch::showRankingScreen() {
-    if (_body.playScreen) {
-        _body.playScreen->removeFromParentAndCleanup(true);
-        _body.playScreen = nullptr;
-    }
+    removeChildAndForget(_body.playScreen);
     const float distance = g_config ? g_config->getDistance() : 0;
     const float speed = g_config ? g_config->getCurrentSpeed() : 0;
     const int mode = Option::currentMode();
@@ -421,11 +401,7 @@ void UI_Watch::showRateScreen() {
 }
 
 void UI_Watch::hideRateScreen() {
-    if (!_body.rateScreen)
-        return;
-    UI_RateScreen* screen = _body.rateScreen;
-    _body.rateScreen = nullptr;
-    screen->removeFromParentAndCleanup(true);
+    removeChildAndForget(_body.rateScreen);
 }
 
 void UI_Watch::showCreakScreen() {

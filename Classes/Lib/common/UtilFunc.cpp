@@ -8,6 +8,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Sprite.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -84,9 +85,7 @@ std::string getSystemTimeString(bool* isAm) {
     if (isAm)
         *isAm = local.tm_hour < 12;
     const int hour = local.tm_hour > 12 ? local.tm_hour - 12 : local.tm_hour;
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d", hour, local.tm_min);
-    return text;
+    return formatString("%02d:%02d", hour, local.tm_min);
 }
 
 void blingSprite(engine::Sprite* sprite, bool fade) {
@@ -141,4 +140,18 @@ std::string base64_decode(const std::string& text) {
         }
     }
     return bytes;
+}
+
+std::string formatString(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list sizing;
+    va_copy(sizing, args);
+    const int length = std::vsnprintf(nullptr, 0, format, sizing);
+    va_end(sizing);
+    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    if (length > 0)
+        std::vsnprintf(text.data(), text.size() + 1, format, args);
+    va_end(args);
+    return text;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -40,12 +41,15 @@ engine::Animation* animationOfFrames(const std::vector<std::string>& names, floa
 engine::Sprite* loopingSprite(engine::Animation* animation);
 
 // Takes a child out of the graph, its actions stopped, and clears the field that pointed at it; a null
-// field stays as it is.
+// field stays as it is. The field is cleared first, because what the child does on leaving may ask about
+// it: the option screen's exit resumes the run only once the watch no longer names an option screen.
 template <class NodeType> void removeChildAndForget(NodeType*& child) {
-    if (child)
-        child->removeFromParentAndCleanup(true);
-    child = nullptr;
+    if (NodeType* leaving = std::exchange(child, nullptr))
+        leaving->removeFromParentAndCleanup(true);
 }
+
+// printf formatting into a string as long as the text needs: picture names, settings keys, digits.
+std::string formatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Standard Base64. Decoding stops at the end, at the first "=", or at the first character outside the
 // alphabet; a final group of 2 or 3 characters gives 1 or 2 bytes.

@@ -109,9 +109,8 @@ TEST_F(UI_RankingScreenTest, AResultEntersTheTableRaisesTheBestsAndSubmitsANewBe
         EXPECT_EQ(ranking->getNewRow(), c.newRow);
         EXPECT_EQ(storedTable(), c.table);
         EXPECT_FLOAT_EQ(settings()->getFloatForKey("KEY_MAX_DISTANCE", 0), c.best);
-        EXPECT_FLOAT_EQ(
-            settings()->getFloatForKey(UI_RankingScreen::bestKeyOfMode(Option::currentMode()), -1),
-            c.modeBest);
+        EXPECT_FLOAT_EQ(settings()->getFloatForKey(Option::bestDistanceKey(Option::currentMode()), -1),
+                        c.modeBest);
         EXPECT_EQ(submitted(), c.submitted);
     }
 }

@@ -3,12 +3,14 @@
 #include "Lib/common/UtilFunc.h"
 
 #include "engine/Clock.h"
+#include "engine/Ref.h"
 #include "engine/Sprite.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <set>
+#include <string>
 
 TEST(UtilFuncRandom, RandExStaysInRangeAndReachesEveryValue) {
     srand48(42);
@@ -119,4 +121,55 @@ TEST_F(UtilFuncBling, SwellsLitUpAndFadesBackInThenBlendsNormallyAgain) {
     EXPECT_FLOAT_EQ(sprite->getScale(), 1.0f);
     EXPECT_EQ(sprite->getBlendMode(), engine::BlendMode::Normal) << "the lighting ends with the swell";
     EXPECT_EQ(sprite->getNumberOfRunningActions(), 0u);
+}
+
+// The old fixed buffers cut picture names and texts at their size; the text comes whole at any length.
+TEST(UtilFuncFormat, TextComesWholeAtAnyLength) {
+    const std::string longName(300, 'x');
+    const struct {
+        const char* name;
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {"a picture name", formatString("car_%01d_%01d_%01d.png", 1, 3, 0), "car_1_3_0.png"},
+        {"zero padding", formatString("itemshop_item_%02ld.png", 7L), "itemshop_item_07.png"},
+        {"a distance", formatString("%.02fk", 3.14159), "3.14k"},
+        {"nothing to write", formatString("%s", ""), ""},
+        {"longer than any buffer", formatString("%s_%01d.png", longName.c_str(), 2), longName + "_2.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.text, c.expected);
+    }
+}
+
+// A child that notes, as it leaves the scene, whether the field that named it still does.
+class LeavingNode : public engine::Node {
+public:
+    engine::Node** field = nullptr;
+    bool namedWhileLeaving = true;
+
+    void onExit() override {
+        namedWhileLeaving = *field != nullptr;
+        Node::onExit();
+    }
+};
+
+class UtilFuncNodes : public rovix::test::EngineFixture {};
+
+// The option screen's exit resumes the run only once the watch no longer names it: the field is cleared
+// before the child leaves.
+TEST_F(UtilFuncNodes, RemoveChildAndForgetClearsTheFieldBeforeTheChildLeaves) {
+    engine::Node* field = nullptr;
+    removeChildAndForget(field); // a null field stays null
+    EXPECT_EQ(field, nullptr);
+
+    engine::RefPtr<LeavingNode> child = engine::makeAutoreleased<LeavingNode>();
+    child->field = &field;
+    field = child.get();
+    scene->addChild(child.get());
+    removeChildAndForget(field);
+    EXPECT_EQ(field, nullptr);
+    EXPECT_EQ(child->getParent(), nullptr);
+    EXPECT_FALSE(child->namedWhileLeaving);
 }
