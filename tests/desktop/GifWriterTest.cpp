@@ -80,12 +80,12 @@ protected:
 } // namespace
 
 TEST_F(GifTest, FramesDecodeExactlyWithTheirDelays) {
-    const int w = 90, h = 50;
+    constexpr int w = 90, h = 50;
     // Stripes, a gradient over 252 colours, and noise that fills the LZW table many times over.
     std::mt19937 random(7);
     const std::vector<std::vector<uint8_t>> pictures = {
         pictureOf(w, h, [](int x, int) { return static_cast<uint8_t>(x / 10 * 40); }),
-        pictureOf(w, h, [w](int x, int y) { return static_cast<uint8_t>((y * w + x) % 252); }),
+        pictureOf(w, h, [](int x, int y) { return static_cast<uint8_t>((y * w + x) % 252); }),
         pictureOf(w, h, [&random](int, int) { return static_cast<uint8_t>(random() % 252); }),
     };
     GifWriter gif;

@@ -56,11 +56,9 @@ TEST(RecordOnTheWireSoak, FiftyRunsThroughRandomFaultsKeepEveryLevelAndItem) {
     constexpr int kRuns = 50;
     for (int run = 1; run <= kRuns; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
-        bool heldPastTheTimeout = false;
         if (chance(0.4)) {
             const Fault fault = drawFault();
             ++injected["purchase: " + std::string(Fault::nameOf(fault.kind))];
-            heldPastTheTimeout |= holds(fault);
             game.proxy.inject(fault, "saveGameData");
             const std::size_t before = game.requestsSoFar();
             game.buy();
