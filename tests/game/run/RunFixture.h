@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GameHarness.h"
+#include "TitleFixture.h"
 
 #include "run/Config.h"
 #include "run/UI_PlayScreen.h"
@@ -14,22 +14,15 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 namespace rovix::test {
 
 // The real game on the title with the generated artwork, and a run started from there.
-class RunFixture : public testing::Test {
+class RunFixture : public TitleFixture {
 protected:
-    void SetUp() override {
-        harness = std::make_unique<GameHarness>();
-        harness->launchToTitle();
-        ASSERT_EQ(harness->uiStatus(), UI_STATUS_TITLE);
-    }
-    void TearDown() override { harness.reset(); }
+    void SetUp() override { boot(); }
 
-    UI_Watch* watch() const { return harness->scene()->getUiWatch(); }
     UI_PlayScreen* play() const { return watch()->getUiPlayScreen(); }
 
     // A new play screen in the dial, as the start of a run makes it; no frame has run on it yet.
@@ -115,8 +108,6 @@ protected:
         ASSERT_TRUE(driveUntil([this, until] { return play()->getTrafficTicks() >= until; },
                                10 + static_cast<double>(ticks)));
     }
-
-    std::unique_ptr<GameHarness> harness;
 };
 
 } // namespace rovix::test
