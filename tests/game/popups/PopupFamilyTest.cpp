@@ -1,4 +1,5 @@
 #include "GameHarness.h"
+#include "TitleFixture.h"
 
 #include "app/GameApp.h"
 #include "app/LocalizedString.h"
@@ -50,15 +51,12 @@ engine::Sprite* titleOf(const engine::Node* popup) {
     return nullptr;
 }
 
-class PopupFamily : public ::testing::Test {
+class PopupFamily : public rovix::test::TitleFixture {
 protected:
     void SetUp() override {
-        harness = std::make_unique<GameHarness>();
-        harness->launchToTitle();
-        ASSERT_EQ(harness->uiStatus(), UI_STATUS_TITLE);
+        ASSERT_NO_FATAL_FAILURE(boot());
         win = engine::Director::getInstance()->getWinSize();
     }
-    GameScene* scene() { return harness->scene(); }
     // A real touch at the button's drawn centre.
     void tapButton(const engine::Node* popup, const char* name) {
         UI_Button* button = buttonOf(popup, name);
@@ -66,7 +64,6 @@ protected:
         harness->tap(GameHarness::centreOf(button));
     }
 
-    std::unique_ptr<GameHarness> harness;
     engine::Size win;
 };
 

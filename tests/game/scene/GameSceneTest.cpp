@@ -2,6 +2,7 @@
 #include "GameHarness.h"
 #include "SilentServer.h"
 #include "TestPaths.h"
+#include "TitleFixture.h"
 
 #include "app/GameApp.h"
 #include "app/LocalizedString.h"
@@ -134,16 +135,9 @@ TEST(GameSceneStart, LeaderboardBestsAreSubmittedWhenTheWatchIsShown) {
     }
 }
 
-class GameSceneAtTitle : public ::testing::Test {
+class GameSceneAtTitle : public rovix::test::TitleFixture {
 protected:
-    void SetUp() override {
-        harness = std::make_unique<GameHarness>();
-        harness->launchToTitle();
-        ASSERT_EQ(harness->uiStatus(), UI_STATUS_TITLE);
-    }
-    GameScene* scene() { return harness->scene(); }
-    UI_Watch* watch() { return scene()->getUiWatch(); }
-    std::unique_ptr<GameHarness> harness;
+    void SetUp() override { boot(); }
 };
 
 TEST_F(GameSceneAtTitle, WatchButtonsActByTheUiStatus) {

@@ -1,8 +1,8 @@
 // The whole watch fits every window shape from square to 21:9, measured on the drawn frame with the game's
 // own pictures: the road shows from edge to edge, and outside the body there is only black.
 #include "FramePixels.h"
-#include "GameHarness.h"
 #include "TestPaths.h"
+#include "TitleFixture.h"
 
 #include "scene/GameScene.h"
 #include "screens/UI_TitleScreen.h"
@@ -39,7 +39,7 @@ const Shape kShapes[] = {
     {"21:9", 1680, 720},
 };
 
-class WatchFit : public testing::TestWithParam<Shape> {
+class WatchFit : public rovix::test::TitleFixture, public testing::WithParamInterface<Shape> {
 protected:
     void SetUp() override {
         if (!std::filesystem::exists(std::filesystem::path(rovix::test::resourceDir()) /
@@ -48,14 +48,9 @@ protected:
         HarnessOptions options;
         options.frameWidth = GetParam().width;
         options.frameHeight = GetParam().height;
-        harness = std::make_unique<GameHarness>(options);
-        harness->launchToTitle();
-        ASSERT_EQ(harness->uiStatus(), UI_STATUS_TITLE);
+        ASSERT_NO_FATAL_FAILURE(boot(options));
         harness->stepSeconds(1.0);
     }
-    UI_Watch* watch() const { return harness->scene()->getUiWatch(); }
-
-    std::unique_ptr<GameHarness> harness;
 };
 
 TEST_P(WatchFit, TheRoadShowsFromEdgeToEdge) {
