@@ -57,7 +57,7 @@ TEST_P(RequestLogTest, EachLineTimesItsOwnRequestAndNamesOnlyServedPaths) {
                   ->status,
               404);
 
-    const std::vector<std::string> lines = logLines();
+    const std::vector<std::string> lines = logLinesOnceOneHolds("POST /api/restore 404");
     const std::regex timing(R"( (\d+\.\d+)ms)");
     int unknown = 0;
     for (const std::string& line : lines) {

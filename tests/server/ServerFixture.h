@@ -7,6 +7,8 @@
 #include "TestPaths.h"
 #include "rovix/server/Server.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,7 @@
 #include <openssl/evp.h>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace rovix::server::test {
@@ -246,6 +249,20 @@ protected:
     std::vector<std::string> logLines() {
         std::lock_guard<std::mutex> lock(_logMutex);
         return _logLines;
+    }
+
+    // The HTTP layer writes a request's line after its answer has gone out: a test that has just read the
+    // answer waits for the line.
+    std::vector<std::string> logLinesOnceOneHolds(const std::string& text) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        std::vector<std::string> lines = logLines();
+        while (std::none_of(lines.begin(), lines.end(),
+                            [&](const std::string& line) { return line.find(text) != std::string::npos; }) &&
+               std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            lines = logLines();
+        }
+        return lines;
     }
 
     TempDir _dir;
