@@ -73,6 +73,19 @@ bool intersects(const Letterbox::PixelRect& a, const Letterbox::PixelRect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
+// Empty (w or h <= 0) when they do not meet.
+Letterbox::PixelRect intersection(const Letterbox::PixelRect& a, const Letterbox::PixelRect& b) {
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return Letterbox::PixelRect{x0, y0, x1 - x0, y1 - y0};
+}
+
+Letterbox::PixelRect bounds(const Letterbox::PixelRect& a, const Letterbox::PixelRect& b) {
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return Letterbox::PixelRect{x0, y0, x1 - x0, y1 - y0};
+}
+
 } // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer) : _renderer(renderer) {
@@ -85,6 +98,8 @@ Renderer::Renderer(SDL_Renderer* renderer) : _renderer(renderer) {
 
 Renderer::~Renderer() {
     Texture2D::removeObserver(this);
+    if (_target)
+        SDL_DestroyTexture(_target);
     for (auto& [texture, copy] : _copies)
         SDL_DestroyTexture(copy.texture);
     for (auto& [texture, upload] : _uploads)
@@ -105,7 +120,11 @@ void Renderer::setScaledCopiesEnabled(bool enabled) {
 bool Renderer::render(const DrawList& list, const Letterbox& letterbox) {
     if (!_invalid && list == _lastList && letterbox == _lastLetterbox)
         return false;
-    drawList(list, letterbox);
+    const bool targetChanged = !useTarget(letterbox);
+    if (!_changesOnly || _invalid || letterbox != _lastLetterbox || targetChanged)
+        drawWhole(list, letterbox);
+    else
+        drawChanges(list, letterbox);
     _lastList = list;
     _lastLetterbox = letterbox;
     _invalid = false;
@@ -113,32 +132,145 @@ bool Renderer::render(const DrawList& list, const Letterbox& letterbox) {
 }
 
 void Renderer::redraw() {
-    drawList(_lastList, _lastLetterbox);
+    useTarget(_lastLetterbox);
+    drawWhole(_lastList, _lastLetterbox);
+    copyTargetToOutput();
 }
 
-void Renderer::drawList(const DrawList& list, const Letterbox& letterbox) {
+bool Renderer::drawWholeOnto(SDL_Surface* surface) const {
+    if (!_software)
+        return false;
+    SDL_Renderer* software = SDL_CreateSoftwareRenderer(surface);
+    if (!software)
+        return false;
+    {
+        Renderer whole(software);
+        whole._copiesEnabled = _copiesEnabled;
+        whole.setRedrawChangesOnly(_changesOnly);
+        whole.render(_lastList, _lastLetterbox);
+        SDL_RenderFlush(software);
+    }
+    SDL_DestroyRenderer(software);
+    return true;
+}
+
+void Renderer::setRedrawChangesOnly(bool enabled) {
+    _changesOnly = enabled;
+    if (!enabled && _target) {
+        SDL_DestroyTexture(_target);
+        _target = nullptr;
+    }
+    _invalid = true;
+}
+
+bool Renderer::useTarget(const Letterbox& letterbox) {
+    if (!_changesOnly || outputIsKept())
+        return true;
+    const int width = static_cast<int>(letterbox.getOutputSize().width);
+    const int height = static_cast<int>(letterbox.getOutputSize().height);
+    if (_target && width == _targetWidth && height == _targetHeight)
+        return true;
+    if (_target)
+        SDL_DestroyTexture(_target);
+    _target = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!_target) {
+        log("renderer: no %dx%d target to keep the picture in (%s): every frame is drawn whole", width,
+            height, SDL_GetError());
+        _changesOnly = false;
+        return false;
+    }
+    SDL_SetTextureScaleMode(_target, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(_target, SDL_BLENDMODE_NONE);
+    _targetWidth = width;
+    _targetHeight = height;
+    return false;
+}
+
+void Renderer::copyTargetToOutput() {
+    if (!_target)
+        return;
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_RenderCopy(_renderer, _target, nullptr, nullptr);
+}
+
+void Renderer::present() {
+    SDL_Window* window = SDL_RenderGetWindow(_renderer);
+    if (_changesOnly && outputIsKept() && window && !_drawnWhole && !_drawnAreas.empty()) {
+        std::vector<SDL_Rect> rects;
+        for (const Letterbox::PixelRect& area : _drawnAreas)
+            rects.push_back(SDL_Rect{area.x, area.y, area.w, area.h});
+        // The software renderer's present sends the whole surface; only the changed areas need to go.
+        if (SDL_RenderFlush(_renderer) == 0 &&
+            SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size())) == 0)
+            return;
+    }
+    copyTargetToOutput();
+    SDL_RenderPresent(_renderer);
+}
+
+void Renderer::beginFrame() {
     ++_frame;
+    if (_target)
+        SDL_SetRenderTarget(_renderer, _target);
+}
+
+void Renderer::endFrame() {
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    // The output, not the target, stays current between frames: its size is the window's.
+    if (_target)
+        SDL_SetRenderTarget(_renderer, nullptr);
+    _drawnLastFrame.swap(_drawnThisFrame);
+    _drawnThisFrame.clear();
+    evictCopies();
+}
+
+void Renderer::drawWhole(const DrawList& list, const Letterbox& letterbox) {
+    beginFrame();
     SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
     SDL_RenderClear(_renderer);
-    const Letterbox::PixelRect& viewport = letterbox.getViewport();
-    const SDL_Rect clip{viewport.x, viewport.y, viewport.w, viewport.h};
+    drawArea(list, letterbox, letterbox.getViewport());
+    endFrame();
+    const Size output = letterbox.getOutputSize();
+    _drawnAreas.assign(
+        1, Letterbox::PixelRect{0, 0, static_cast<int>(output.width), static_cast<int>(output.height)});
+    _drawnWhole = true;
+}
+
+void Renderer::drawChanges(const DrawList& list, const Letterbox& letterbox) {
+    std::vector<Letterbox::PixelRect> areas;
+    if (!changedAreas(list, letterbox, areas)) {
+        drawWhole(list, letterbox);
+        return;
+    }
+    beginFrame();
+    for (const Letterbox::PixelRect& area : areas) {
+        const SDL_Rect rect{area.x, area.y, area.w, area.h};
+        SDL_RenderSetClipRect(_renderer, &rect);
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+        SDL_RenderFillRect(_renderer, &rect);
+        drawArea(list, letterbox, area);
+    }
+    endFrame();
+    _drawnAreas = std::move(areas);
+    _drawnWhole = false;
+}
+
+void Renderer::drawArea(const DrawList& list, const Letterbox& letterbox, const Letterbox::PixelRect& area) {
+    const SDL_Rect clip{area.x, area.y, area.w, area.h};
     SDL_RenderSetClipRect(_renderer, &clip);
     for (const DrawCommand& command : list) {
         const Letterbox::PixelRect target = letterbox.toPixels(command.target);
-        if (target.w <= 0 || target.h <= 0 || !intersects(target, viewport))
+        if (target.w <= 0 || target.h <= 0 || !intersects(target, area))
             continue;
         const bool clipped = command.clip.size.width > 0 && command.clip.size.height > 0;
         if (clipped) {
-            const Letterbox::PixelRect own = letterbox.toPixels(command.clip);
-            const int x0 = std::max(own.x, viewport.x), y0 = std::max(own.y, viewport.y);
-            const int x1 = std::min(own.x + own.w, viewport.x + viewport.w);
-            const int y1 = std::min(own.y + own.h, viewport.y + viewport.h);
-            const Letterbox::PixelRect area{x0, y0, x1 - x0, y1 - y0};
-            if (area.w <= 0 || area.h <= 0 || !intersects(target, area))
+            const Letterbox::PixelRect own = intersection(letterbox.toPixels(command.clip), area);
+            if (own.w <= 0 || own.h <= 0 || !intersects(target, own))
                 continue;
-            const SDL_Rect rect{area.x, area.y, area.w, area.h};
+            const SDL_Rect rect{own.x, own.y, own.w, own.h};
             SDL_RenderSetClipRect(_renderer, &rect);
         }
         if (command.texture)
@@ -148,10 +280,196 @@ void Renderer::drawList(const DrawList& list, const Letterbox& letterbox) {
         if (clipped)
             SDL_RenderSetClipRect(_renderer, &clip);
     }
-    SDL_RenderSetClipRect(_renderer, nullptr);
-    _drawnLastFrame.swap(_drawnThisFrame);
-    _drawnThisFrame.clear();
-    evictCopies();
+}
+
+bool Renderer::changedAreas(const DrawList& list, const Letterbox& letterbox,
+                            std::vector<Letterbox::PixelRect>& out) {
+    const Letterbox::PixelRect& viewport = letterbox.getViewport();
+    // The software renderer draws a clipped picture exactly only from a ready-made copy, which a picture
+    // too large for one does not get.
+    if (_software) {
+        for (const DrawCommand& command : list) {
+            const Letterbox::PixelRect target = letterbox.toPixels(command.target);
+            if (command.texture &&
+                static_cast<uint64_t>(std::max(target.w, 0)) * static_cast<uint64_t>(std::max(target.h, 0)) >
+                    kMaxSingleCopyPixels)
+                return false;
+        }
+    }
+    std::vector<Letterbox::PixelRect> areas;
+    auto add = [&](const DrawCommand& command) {
+        addExtent(command, letterbox, Letterbox::PixelRect{}, areas);
+    };
+    // Lines the lists up in order: commands matched with an equal one draw the same wherever no unmatched
+    // command lies, whatever the matching, so a greedy one with a short look-ahead is enough.
+    constexpr size_t kLookAhead = 32;
+    const DrawList& last = _lastList;
+    size_t i = 0, j = 0;
+    while (i < last.size() || j < list.size()) {
+        if (i < last.size() && j < list.size() && last[i] == list[j]) {
+            ++i;
+            ++j;
+            continue;
+        }
+        size_t removed = 0, inserted = 0;
+        for (size_t k = 1; k <= kLookAhead && !removed && !inserted; ++k) {
+            if (j < list.size() && i + k < last.size() && last[i + k] == list[j])
+                removed = k;
+            else if (i < last.size() && j + k < list.size() && last[i] == list[j + k])
+                inserted = k;
+        }
+        if (removed) {
+            for (size_t k = 0; k < removed; ++k)
+                add(last[i + k]);
+            i += removed;
+        } else if (inserted) {
+            for (size_t k = 0; k < inserted; ++k)
+                add(list[j + k]);
+            j += inserted;
+        } else if (i < last.size() && j < list.size() &&
+                   addPictureChange(last[i], list[j], letterbox, areas)) {
+            ++i;
+            ++j;
+        } else {
+            if (i < last.size())
+                add(last[i++]);
+            if (j < list.size())
+                add(list[j++]);
+        }
+    }
+    // Areas that overlap, or whose union wastes little, become one.
+    constexpr int64_t kWasteAllowed = 64 * 64;
+    auto size = [](const Letterbox::PixelRect& r) { return static_cast<int64_t>(r.w) * r.h; };
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t a = 0; a < areas.size() && !merged; ++a) {
+            for (size_t b = a + 1; b < areas.size() && !merged; ++b) {
+                const Letterbox::PixelRect both = bounds(areas[a], areas[b]);
+                if (intersects(areas[a], areas[b]) ||
+                    size(both) <= size(areas[a]) + size(areas[b]) + kWasteAllowed) {
+                    areas[a] = both;
+                    areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(b));
+                    merged = true;
+                }
+            }
+        }
+    }
+    int64_t total = 0;
+    for (const Letterbox::PixelRect& area : areas)
+        total += size(area);
+    // Most of the picture changed: one whole frame is cheaper than many pieces.
+    if (total * 10 > size(viewport) * 6)
+        return false;
+    out = std::move(areas);
+    return true;
+}
+
+void Renderer::addExtent(const DrawCommand& command, const Letterbox& letterbox,
+                         const Letterbox::PixelRect& part, std::vector<Letterbox::PixelRect>& areas) const {
+    Letterbox::PixelRect pixels = letterbox.toPixels(command.target);
+    if (pixels.w <= 0 || pixels.h <= 0)
+        return;
+    int margin = 1; // filtering may reach a pixel whose centre is just outside
+    if (part.w > 0) {
+        pixels = part;
+        // A source pixel reaches as far as one source pixel's width on screen, and one more.
+        const float scale =
+            std::max(static_cast<float>(pixels.w) / std::max(command.source.size.width, 1.0f),
+                     static_cast<float>(pixels.h) / std::max(command.source.size.height, 1.0f));
+        margin = 2 + static_cast<int>(std::ceil(scale));
+    }
+    if (command.clip.size.width > 0 && command.clip.size.height > 0)
+        pixels = intersection(pixels, letterbox.toPixels(command.clip));
+    pixels = intersection(Letterbox::PixelRect{pixels.x - margin, pixels.y - margin, pixels.w + 2 * margin,
+                                               pixels.h + 2 * margin},
+                          letterbox.getViewport());
+    if (pixels.w > 0 && pixels.h > 0)
+        areas.push_back(pixels);
+}
+
+bool Renderer::addPictureChange(const DrawCommand& before, const DrawCommand& after,
+                                const Letterbox& letterbox, std::vector<Letterbox::PixelRect>& areas) {
+    // Only a change of picture at the same place, drawn the same way.
+    if (!before.texture || !after.texture || before.target != after.target || before.color != after.color ||
+        before.blend != after.blend || before.flipX != after.flipX || before.rotated != after.rotated ||
+        before.clip != after.clip)
+        return false;
+    SDL_Rect a, b;
+    Letterbox::PixelRect whole = letterbox.toPixels(after.target);
+    Letterbox::PixelRect ignored = whole;
+    if (!clipToTexture(before, *before.texture, a, ignored) || ignored != whole ||
+        !clipToTexture(after, *after.texture, b, ignored) || ignored != whole || a.w != b.w || a.h != b.h)
+        return false;
+    const std::vector<SDL_Rect>* differing = differingTiles(*before.texture, a, *after.texture, b);
+    if (!differing)
+        return false;
+    // Stored pixels → upright pixels → output pixels.
+    const int uprightWidth = after.rotated ? a.h : a.w;
+    const int uprightHeight = after.rotated ? a.w : a.h;
+    const double sx = static_cast<double>(whole.w) / uprightWidth;
+    const double sy = static_cast<double>(whole.h) / uprightHeight;
+    for (const SDL_Rect& tile : *differing) {
+        // A rotated region is stored turned clockwise: stored (x, y) is upright (y, storedWidth - 1 - x).
+        int ux0 = after.rotated ? tile.y : tile.x;
+        int ux1 = after.rotated ? tile.y + tile.h : tile.x + tile.w;
+        const int uy0 = after.rotated ? a.w - (tile.x + tile.w) : tile.y;
+        const int uy1 = after.rotated ? a.w - tile.x : tile.y + tile.h;
+        if (after.flipX) {
+            const int x0 = uprightWidth - ux1;
+            ux1 = uprightWidth - ux0;
+            ux0 = x0;
+        }
+        const int x0 = whole.x + static_cast<int>(std::floor(ux0 * sx));
+        const int x1 = whole.x + static_cast<int>(std::ceil(ux1 * sx));
+        const int y0 = whole.y + static_cast<int>(std::floor(uy0 * sy));
+        const int y1 = whole.y + static_cast<int>(std::ceil(uy1 * sy));
+        addExtent(after, letterbox, Letterbox::PixelRect{x0, y0, x1 - x0, y1 - y0}, areas);
+    }
+    return true;
+}
+
+const std::vector<SDL_Rect>* Renderer::differingTiles(const Texture2D& first, const SDL_Rect& firstRegion,
+                                                      const Texture2D& second, const SDL_Rect& secondRegion) {
+    const bool swap = &second < &first;
+    const PictureDiffKey key =
+        swap ? PictureDiffKey{&second,        second.getVersion(), &first,        first.getVersion(),
+                              secondRegion.x, secondRegion.y,      firstRegion.x, firstRegion.y,
+                              firstRegion.w,  firstRegion.h}
+             : PictureDiffKey{&first,        first.getVersion(), &second,        second.getVersion(),
+                              firstRegion.x, firstRegion.y,      secondRegion.x, secondRegion.y,
+                              firstRegion.w, firstRegion.h};
+    auto found = _pictureDiffs.find(key);
+    if (found != _pictureDiffs.end())
+        return &found->second;
+    SDL_Surface* one = first.getSurface();
+    SDL_Surface* other = second.getSurface();
+    if (!one || !other || one->format->BytesPerPixel != 4 || other->format->BytesPerPixel != 4 ||
+        one->format->format != other->format->format)
+        return nullptr;
+    if (_pictureDiffs.size() >= kMaxPictureDiffs)
+        _pictureDiffs.clear();
+    // Tiles of the region with any pixel differing, joined along each row of tiles.
+    std::vector<SDL_Rect> tiles;
+    const int w = firstRegion.w, h = firstRegion.h;
+    for (int ty = 0; ty < h; ty += kDiffTile) {
+        const int th = std::min(kDiffTile, h - ty);
+        int runStart = -1;
+        for (int tx = 0; tx < w + kDiffTile; tx += kDiffTile) {
+            bool differs = false;
+            const int tw = std::max(0, std::min(kDiffTile, w - tx));
+            for (int y = ty; y < ty + th && !differs && tx < w; ++y)
+                differs = std::memcmp(&pixelAt(one, firstRegion.x + tx, firstRegion.y + y),
+                                      &pixelAt(other, secondRegion.x + tx, secondRegion.y + y),
+                                      static_cast<size_t>(tw) * 4) != 0;
+            if (differs && runStart < 0)
+                runStart = tx;
+            if (!differs && runStart >= 0) {
+                tiles.push_back(SDL_Rect{runStart, ty, std::min(tx, w) - runStart, th});
+                runStart = -1;
+            }
+        }
+    }
+    return &_pictureDiffs.emplace(key, std::move(tiles)).first->second;
 }
 
 void Renderer::drawSolid(const DrawCommand& command, const Letterbox::PixelRect& target) {
@@ -182,7 +500,8 @@ void Renderer::drawTextured(const DrawCommand& command, const Letterbox::PixelRe
             target.h, command.flipX,        command.rotated};
         // Turned pictures are always copied: the software renderer cannot turn them exactly. So are
         // clipped ones: its clipped stretch samples other pixels than the whole stretch does there.
-        const bool clipped = command.clip.size.width > 0 && command.clip.size.height > 0;
+        // Drawing only the changes clips every picture.
+        const bool clipped = _changesOnly || (command.clip.size.width > 0 && command.clip.size.height > 0);
         if (turned || clipped || _copies.count(key) || _drawnLastFrame.count(key)) {
             drawn = scaledCopyFor(key, texture);
             ready = drawn != nullptr;
@@ -323,6 +642,9 @@ void Renderer::textureDestroyed(const Texture2D* texture) {
         _uploads.erase(upload);
     }
     dropCopiesOf(texture);
+    for (auto it = _pictureDiffs.begin(); it != _pictureDiffs.end();)
+        it = it->first.first == texture || it->first.second == texture ? _pictureDiffs.erase(it)
+                                                                       : std::next(it);
     // The last list must not point at a dead texture: redraw() would read it.
     for (const DrawCommand& command : _lastList) {
         if (command.texture == texture) {

@@ -5,6 +5,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstring>
+#include <string>
+
 namespace engine {
 
 namespace {
@@ -43,6 +46,50 @@ KeyCode keyCodeOf(SDL_Keycode key) {
     }
 }
 
+// The OpenGL driver's name when the renderer draws through OpenGL ("" otherwise); its context is current.
+std::string openGlRendererOf(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0)
+        return "";
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+bool isSoftwareRasterizer(const std::string& glRenderer) {
+    for (const char* name : {"llvmpipe", "softpipe", "swrast"})
+        if (glRenderer.find(name) != std::string::npos)
+            return true;
+    return false;
+}
+
+std::string describe(SDL_Renderer* renderer, const std::string& glRenderer) {
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    return std::string(info.name) + (glRenderer.empty() ? "" : " (" + glRenderer + ")");
+}
+
+SDL_Window* openWindow(const SdlWindowView::Options& options) {
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    if (!window)
+        log("window: cannot open a %dx%d window: %s", options.width, options.height, SDL_GetError());
+    return window;
+}
+
+// SDL's software renderer draws into the window's own surface, which then keeps the picture between
+// frames and takes the changed areas alone. Unless told otherwise, SDL would put that surface in a
+// texture of an accelerated renderer, drawn whole at every present.
+SDL_Renderer* softwareRenderer(SDL_Window* window) {
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
 } // namespace
 
 std::unique_ptr<SdlWindowView> SdlWindowView::create(const Options& options) {
@@ -50,25 +97,42 @@ std::unique_ptr<SdlWindowView> SdlWindowView::create(const Options& options) {
         log("window: no video: %s", SDL_GetError());
         return nullptr;
     }
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen)
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    SDL_Window* window = openWindow(options);
     if (!window) {
-        log("window: cannot open a %dx%d window: %s", options.width, options.height, SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer)
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool askedForSoftware = asked && SDL_strcasecmp(asked, "software") == 0;
+    SDL_Renderer* renderer = askedForSoftware ? softwareRenderer(window)
+                                              : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    std::string glRenderer = renderer ? openGlRendererOf(renderer) : "";
+    // OpenGL drawn by the processor costs several times what SDL's software renderer costs for the same
+    // picture (measured in a window at 1280x720), so that one draws unless a driver was asked for.
+    if (renderer && !asked && isSoftwareRasterizer(glRenderer)) {
+        log("window: OpenGL is drawn by the processor (%s): SDL's software renderer is cheaper",
+            glRenderer.c_str());
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+        // A fresh window: this one was made for OpenGL.
+        SDL_DestroyWindow(window);
+        window = openWindow(options);
+        if (!window) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return nullptr;
+        }
+    }
+    if (!renderer) {
+        renderer = softwareRenderer(window);
+        glRenderer.clear();
+    }
     if (!renderer) {
         log("window: no renderer: %s", SDL_GetError());
         SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    log("window: drawing with %s", describe(renderer, glRenderer).c_str());
     std::unique_ptr<SdlWindowView> view(new SdlWindowView(window, renderer));
     view->_windowedWidth = options.width;
     view->_windowedHeight = options.height;
@@ -77,6 +141,7 @@ std::unique_ptr<SdlWindowView> SdlWindowView::create(const Options& options) {
 
 SdlWindowView::SdlWindowView(SDL_Window* window, SDL_Renderer* renderer)
     : _window(window), _sdlRenderer(renderer), _renderer(std::make_unique<Renderer>(renderer)) {
+    _renderer->setRedrawChangesOnly(true);
     // SDL turns the screen saver off for every program with a window; ours keeps it unless asked.
     SDL_EnableScreenSaver();
 }
@@ -110,7 +175,7 @@ Letterbox SdlWindowView::getLetterbox() const {
 bool SdlWindowView::render(const DrawList& list) {
     if (!_renderer->render(list, getLetterbox()))
         return false;
-    SDL_RenderPresent(_sdlRenderer);
+    _renderer->present();
     return true;
 }
 
@@ -227,6 +292,10 @@ void SdlWindowView::translate(const SDL_Event& event, std::vector<InputEvent>& e
                Vec2(), key, alt);
         break;
     }
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        invalidate();
+        break;
     default:
         if (_eventHook)
             _eventHook(event, events);
@@ -235,18 +304,28 @@ void SdlWindowView::translate(const SDL_Event& event, std::vector<InputEvent>& e
 }
 
 bool SdlWindowView::saveScreenshot(const std::string& path) {
-    // What was presented may be gone from the back buffer, so draw the last list again and read that.
-    _renderer->redraw();
     const Size frame = getFrameSize();
-    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(
-        0, static_cast<int>(frame.width), static_cast<int>(frame.height), 32, SDL_PIXELFORMAT_ARGB8888);
-    bool saved = shot && SDL_RenderReadPixels(_sdlRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
-                                              shot->pitch) == 0;
-    saved = saved && IMG_SavePNG(shot, path.c_str()) == 0;
+    const int width = static_cast<int>(frame.width), height = static_cast<int>(frame.height);
+    bool saved = false;
+    if (_renderer->isSoftware()) {
+        // A frame drawn in full beside the window, in the window's own pixel format, so that what the
+        // window shows can be checked against it; the window is left as it is.
+        SDL_Surface* shot =
+            SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_GetWindowPixelFormat(_window));
+        saved = shot && _renderer->drawWholeOnto(shot) && IMG_SavePNG(shot, path.c_str()) == 0;
+        SDL_FreeSurface(shot);
+    } else {
+        // What was presented may be gone from the back buffer, so draw the last list again and read that.
+        _renderer->redraw();
+        SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        saved = shot && SDL_RenderReadPixels(_sdlRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
+                                             shot->pitch) == 0;
+        saved = saved && IMG_SavePNG(shot, path.c_str()) == 0;
+        SDL_FreeSurface(shot);
+        _renderer->present();
+    }
     if (!saved)
         log("screenshot %s: %s", path.c_str(), SDL_GetError());
-    SDL_FreeSurface(shot);
-    SDL_RenderPresent(_sdlRenderer);
     return saved;
 }
 

@@ -235,3 +235,91 @@ TEST_F(RendererTest, LetterboxBarsStayBlack) {
     EXPECT_EQ(at(32, 47), kRed);
     EXPECT_EQ(at(32, 48), kBlack);
 }
+
+// Redrawing only what changed must leave the picture a whole frame draws. Each case is a run of frames; after
+// every frame the kept picture is compared, pixel for pixel, with a second renderer drawing that frame whole.
+TEST_F(RendererTest, RedrawingOnlyTheChangesLeavesWhatAWholeFrameDraws) {
+    resize(320, 160);
+    _renderer->setRedrawChangesOnly(true);
+    const Letterbox box =
+        Letterbox::keepAspect(Size(640, 360), Size(320, 160)); // scaled, bars above and below
+    // Two 64x32 pictures alike but for a small spot, as the frames of a liquid-crystal picture are.
+    rovix::test::SurfacePtr spotless = rovix::test::makeSurface(64, 32, Color4B{0, 0, 0, 0});
+    for (int x = 0; x < 64; x += 3)
+        rovix::test::setPixel(spotless.get(), x, x % 32, Color4B{20, 200, 40, 200});
+    rovix::test::SurfacePtr spotted(SDL_DuplicateSurface(spotless.get()));
+    // On the corner of the renderer's 16-pixel comparison tiles: scaled up, it reaches past them.
+    rovix::test::setPixel(spotted.get(), 15, 15, Color4B{250, 10, 10, 255});
+    Texture2D* off = Texture2D::createWithSurface(spotless.get());
+    Texture2D* on = Texture2D::createWithSurface(spotted.get());
+    Texture2D* ramp = rampTexture();
+
+    const DrawCommand background = solid(Rect(0, 0, 640, 360), Color4B{40, 40, 90, 255});
+    auto square = [](float x, float y, Color4B color) { return solid(Rect(x, y, 30, 30), color); };
+    auto lcd = [](Texture2D* texture, bool flipped) {
+        DrawCommand command = picture(texture, Rect(0, 0, 64, 32), Rect(40, 60, 512, 256)); // 4 x
+        command.flipX = flipped;
+        return command;
+    };
+    auto turned = [&](Color4B color) {
+        DrawCommand command = picture(ramp, Rect(0, 0, 4, 2), Rect(500, 40, 50, 100));
+        command.rotated = true;
+        command.color = color;
+        return command;
+    };
+    auto clipped = [&](float clipX) {
+        DrawCommand command = picture(ramp, Rect(0, 0, 4, 2), Rect(380, 200, 200, 100));
+        command.clip = Rect(clipX, 220, 40, 60);
+        return command;
+    };
+    const Color4B half{255, 255, 255, 128};
+    const struct {
+        const char* name;
+        std::vector<DrawList> frames;
+    } cases[] = {
+        {"a square moves over the others",
+         {{background, lcd(off, false), square(10, 10, kRed)},
+          {background, lcd(off, false), square(120, 110, kRed)},
+          {background, lcd(off, false), square(121, 111, half)}}},
+        {"a picture is swapped for one alike but for a spot, also mirrored",
+         {{background, lcd(off, false), square(300, 300, kGreen)},
+          {background, lcd(on, false), square(300, 300, kGreen)},
+          {background, lcd(off, false), square(300, 300, kGreen)},
+          {background, lcd(on, true), square(300, 300, kGreen)},
+          {background, lcd(off, true), square(300, 300, kGreen)}}},
+        {"commands come and go",
+         {{background, square(10, 10, kRed), square(600, 300, kBlue)},
+          {background, square(10, 10, kRed), square(200, 200, kGreen), square(600, 300, kBlue)},
+          {background, square(200, 200, kGreen), square(600, 300, kBlue)},
+          {background},
+          {background, square(5, 5, kWhite)}}},
+        {"two overlapping commands change places",
+         {{background, square(100, 100, kRed), square(110, 110, kBlue)},
+          {background, square(110, 110, kBlue), square(100, 100, kRed)}}},
+        {"a turned picture changes colour, a clipped one its clip",
+         {{background, turned(kWhite), clipped(400)},
+          {background, turned(half), clipped(400)},
+          {background, turned(half), clipped(460)}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        _renderer->invalidate();
+        for (size_t frame = 0; frame < c.frames.size(); ++frame) {
+            SCOPED_TRACE(frame);
+            ASSERT_TRUE(_renderer->render(c.frames[frame], box));
+            if (frame > 0) {
+                int64_t drawn = 0;
+                for (const Letterbox::PixelRect& area : _renderer->getDrawnAreas())
+                    drawn += static_cast<int64_t>(area.w) * area.h;
+                EXPECT_LT(drawn, 320 * 160) << "only the changes are drawn";
+            }
+            rovix::test::SurfacePtr whole = rovix::test::makeSurface(320, 160);
+            ASSERT_TRUE(_renderer->drawWholeOnto(whole.get()));
+            int differing = 0;
+            for (int y = 0; y < 160; ++y)
+                for (int x = 0; x < 320; ++x)
+                    differing += at(x, y) == pixelAt(whole.get(), x, y) ? 0 : 1;
+            EXPECT_EQ(differing, 0);
+        }
+    }
+}

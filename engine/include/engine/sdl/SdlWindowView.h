@@ -17,7 +17,9 @@ namespace engine {
 
 // A real, resizable window. Sizes are output pixels (HiDPI aware). The design area keeps its aspect
 // and is letterboxed with black bars; touches are mapped through the same letterbox and points on the
-// bars are dropped. SDL's accelerated renderer is used where the machine has one, else the software one.
+// bars are dropped. SDL's accelerated renderer is used where the machine has one, else the software one;
+// OpenGL drawn by the processor (llvmpipe, softpipe, swrast) counts as none. SDL_RENDER_DRIVER, when set,
+// chooses. A log line names the renderer. Each frame redraws only what changed (see Renderer).
 //
 // Input: the left mouse button is the one touch (press, moves while pressed, release; a release on a
 // bar cancels the touch). Keys: Escape, Backspace and the Android back key → KeyCode::Back; arrows; A,
