@@ -35,6 +35,8 @@ public:
     void interrupt();
     // Waits for the program to end, at most `timeout`; after that it is killed.
     RovixResult wait(std::chrono::seconds timeout = std::chrono::seconds(120));
+    // The running program's process id; -1 when none runs.
+    pid_t pid() const { return _pid; }
 
 private:
     pid_t _pid = -1;
