@@ -301,8 +301,9 @@ bool Renderer::changedAreas(const DrawList& list, const Letterbox& letterbox,
         addExtent(command, letterbox, Letterbox::PixelRect{}, areas);
     };
     // Lines the lists up in order: commands matched with an equal one draw the same wherever no unmatched
-    // command lies, whatever the matching, so a greedy one with a short look-ahead is enough.
-    constexpr size_t kLookAhead = 32;
+    // command lies, whatever the matching, so a greedy one with a look-ahead is enough. It must reach past
+    // the runs of commands that come and go together (a screen's worth).
+    constexpr size_t kLookAhead = 256;
     const DrawList& last = _lastList;
     size_t i = 0, j = 0;
     while (i < last.size() || j < list.size()) {
@@ -312,7 +313,9 @@ bool Renderer::changedAreas(const DrawList& list, const Letterbox& letterbox,
             continue;
         }
         size_t removed = 0, inserted = 0;
-        for (size_t k = 1; k <= kLookAhead && !removed && !inserted; ++k) {
+        const size_t reach = std::min(kLookAhead, std::max(last.size() - std::min(i, last.size()),
+                                                           list.size() - std::min(j, list.size())));
+        for (size_t k = 1; k <= reach && !removed && !inserted; ++k) {
             if (j < list.size() && i + k < last.size() && last[i + k] == list[j])
                 removed = k;
             else if (i < last.size() && j + k < list.size() && last[i] == list[j + k])
