@@ -52,8 +52,9 @@ std::string g_skipReason;
 class WindowPicture : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        // The GL driver's JIT deadlocks with the leak checker's unwinding: SDL's software renderer draws.
-        setenv("SDL_RENDER_DRIVER", "software", 1);
+        // The GL driver's JIT deadlocks with the leak checker's unwinding: SDL's software renderer draws
+        // unless SDL_RENDER_DRIVER asks for another (opengl: the picture kept in a target texture).
+        setenv("SDL_RENDER_DRIVER", "software", 0);
         if (!g_server.start())
             g_skipReason = g_server.error();
     }
