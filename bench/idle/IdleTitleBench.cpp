@@ -3,8 +3,9 @@
 //
 // The built `rovix` runs a script: a state dump at 8 s and at 9 s of simulated time (the difference of their
 // presented frames is the figure), then a screenshot of every frame from 9.5 s to 10.5 s, each a frame drawn
-// in full. Meanwhile the window's contents are read from the X server over and over: what the player sees.
-// Every picture read must be one of the frames drawn in full, or skipping frames changed what is seen.
+// in full beside the window (which keeps what it shows). Meanwhile the window's contents are read from the X
+// server over and over: what the player sees. Every picture read must be one of the frames drawn in full, or
+// skipping frames or redrawing only their changes changed what is seen.
 //
 //   rovix_bench_idle     prints the figure and the comparison; exits 1 when the goal is missed or a
 //                        picture read from the window matches no frame
