@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -83,6 +84,8 @@ protected:
             XCloseDisplay(display);
         window.reset();
         game.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
     }
 
     // Steps the game, drawing each frame into the window; every third frame the window is read back from the
