@@ -137,12 +137,12 @@ protected:
         if (whole && whole->w == static_cast<int>(frame.width) &&
             whole->h == static_cast<int>(frame.height) && width > 0 && height > 0) {
             differing = 0;
-            for (int y = 0; y < height; ++y) {
+            for (int rowIndex = 0; rowIndex < height; ++rowIndex) {
                 const auto* row = reinterpret_cast<const uint32_t*>(
-                    static_cast<const uint8_t*>(whole->pixels) + y * whole->pitch);
-                for (int x = 0; x < width; ++x)
-                    differing +=
-                        (static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF) != (row[x] & 0xFFFFFF);
+                    static_cast<const uint8_t*>(whole->pixels) + rowIndex * whole->pitch);
+                for (int column = 0; column < width; ++column)
+                    differing += (static_cast<uint32_t>(XGetPixel(image, column, rowIndex)) & 0xFFFFFF) !=
+                                 (row[column] & 0xFFFFFF);
             }
         }
         SDL_FreeSurface(whole);

@@ -252,7 +252,7 @@ TEST_F(RendererTest, RedrawingOnlyTheChangesLeavesWhatAWholeFrameDraws) {
     rovix::test::setPixel(spotted.get(), 15, 15, Color4B{250, 10, 10, 255});
     Texture2D* off = Texture2D::createWithSurface(spotless.get());
     Texture2D* on = Texture2D::createWithSurface(spotted.get());
-    Texture2D* ramp = rampTexture();
+    Texture2D* ramp = rovix::test::rampTexture();
 
     const DrawCommand background = solid(Rect(0, 0, 640, 360), Color4B{40, 40, 90, 255});
     auto square = [](float x, float y, Color4B color) { return solid(Rect(x, y, 30, 30), color); };
