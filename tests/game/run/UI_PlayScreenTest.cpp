@@ -121,14 +121,15 @@ TEST_F(UI_PlayScreenTest, TheStartSequenceRunsThreeSecondsThenTheChainsBegin) {
         bool ready;
         const char* countdown; // null: hidden
         bool start;
+        const char* sweep; // the gauge sweeps four times, 0.5 s each, from 1.0 s
     };
     const Moment moments[] = {
-        {0.25, "signal_lamp_0.png", true, "dot.png", false},
-        {0.75, "signal_lamp_0.png", false, "dot.png", false},
-        {1.25, "signal_lamp_1.png", false, "signal_3.png", false},
-        {1.75, "signal_lamp_2.png", false, "signal_2.png", false},
-        {2.25, "signal_lamp_3.png", false, "signal_1.png", false},
-        {2.75, "signal_lamp_3.png", false, nullptr, true},
+        {0.25, "signal_lamp_0.png", true, "dot.png", false, "speedgage_00.png"},
+        {0.75, "signal_lamp_0.png", false, "dot.png", false, "speedgage_00.png"},
+        {1.25, "signal_lamp_1.png", false, "signal_3.png", false, "speedgage_05.png"},
+        {1.75, "signal_lamp_2.png", false, "signal_2.png", false, "speedgage_05.png"},
+        {2.25, "signal_lamp_3.png", false, "signal_1.png", false, "speedgage_05.png"},
+        {2.75, "signal_lamp_3.png", false, nullptr, true, "speedgage_05.png"},
     };
     for (const Moment& m : moments) {
         SCOPED_TRACE(m.at);
@@ -140,6 +141,7 @@ TEST_F(UI_PlayScreenTest, TheStartSequenceRunsThreeSecondsThenTheChainsBegin) {
             EXPECT_TRUE(shows(countdown, m.countdown));
         }
         EXPECT_EQ(start->isVisible(), m.start);
+        EXPECT_TRUE(shows(sweep, m.sweep));
         EXPECT_FALSE(screen->isStarted());
     }
     EXPECT_FALSE(screen->getControlPad()->getSpeedAtlas()->isVisible());
@@ -168,6 +170,29 @@ TEST_F(UI_PlayScreenTest, TheStartSequenceRunsThreeSecondsThenTheChainsBegin) {
     for (size_t i = 0; i < beeps.size(); ++i)
         EXPECT_NEAR(beeps[i], 1.0 + 0.5 * static_cast<double>(i), 1e-6);
     EXPECT_TRUE(music) << "the game music at the default sound level";
+}
+
+// Below sound level 2 the run starts in silence; from level 2 on the game music loops.
+TEST_F(UI_PlayScreenTest, TheGameMusicAfterTheStartLightsFollowsTheSoundLevel) {
+    for (int sound : {0, 1, 2, 5}) {
+        SCOPED_TRACE(sound);
+        harness.reset(); // one game at a time
+        harness = std::make_unique<GameHarness>();
+        harness->launchToTitle();
+        g_option->setSoundValue(sound);
+        startRun();
+        const size_t before = harness->audioCalls().size();
+        harness->stepSeconds(UI_PlayScreen::kStartSeconds);
+        std::string last; // the last background-music call since the screen was built
+        for (size_t i = before; i < harness->audioCalls().size(); ++i) {
+            const engine::AudioCall& call = harness->audioCalls()[i];
+            if (call.operation == "playBackgroundMusic")
+                last = std::filesystem::path(call.path).filename().string();
+            else if (call.operation == "stopBackgroundMusic")
+                last = "stop";
+        }
+        EXPECT_EQ(last, sound < 2 ? "stop" : "bgm_game_0.mp3");
+    }
 }
 
 // A regression guard for the order of the chain: each step waits for the delay of the speed it found.
@@ -258,28 +283,34 @@ TEST_F(UI_PlayScreenTest, TheChanceOfANewCarFollowsSpeedModeAndDistance) {
         EXPECT_FLOAT_EQ(UI_PlayScreen::getCrazyProbability(), c.crazy);
     }
 
-    // The spawn step draws with that chance: on an empty road, about half the steps at 20 km/h in easy
-    // mode make a car, and 53 % in hard mode at 200 km/h and 10 km.
+    // The spawn step draws with those chances: on an empty road, about half the steps at 20 km/h in easy
+    // mode make a car, 2 % of them crazy; 53 % in hard mode at 200 km/h and 10 km, 12 % of them crazy.
     UI_PlayScreen* screen = startRun();
     struct Draws {
         int mode;
         float speed, distance;
-        int expected;
+        int cars, crazy; // expected of 1000 steps
     };
-    for (const Draws& d : {Draws{0, 20, 0, 500}, Draws{2, 200, 10, 530}}) {
+    for (const Draws& d :
+         {Draws{0, 20, 0, 500, 10}, Draws{2, 200, 10, 530, 64}, Draws{2, 20, 100, 900, 432}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << d.mode << ", " << d.speed << " km/h, " << d.distance << " km");
         setMode(d.mode);
         setRoad(d.speed, d.distance);
         int cars = 0;
+        int crazy = 0;
         for (int i = 0; i < 1000; ++i) {
             screen->runSpawnStep();
             cars += static_cast<int>(screen->getCars().size());
             ASSERT_LE(screen->getCars().size(), 1u);
             if (!screen->getCars().empty()) {
                 EXPECT_EQ(screen->getCars().front()->getCurrentRow(), 0);
+                crazy += screen->getCars().front()->isCrazyCar();
             }
             clearRoad();
         }
-        EXPECT_NEAR(cars, d.expected, 45);
+        EXPECT_NEAR(cars, d.cars, 45);
+        EXPECT_NEAR(crazy, d.crazy, 45);
     }
 }
 
@@ -292,6 +323,20 @@ TEST_F(UI_PlayScreenTest, NoNewCarComesWhileANoticeIsPendingOrRowZeroIsFull) {
     for (int i = 0; i < 50; ++i)
         screen->runSpawnStep();
     EXPECT_EQ(screen->getCars().size(), 2u) << "two cars in row 0 already";
+
+    // One car in row 0: a new car comes beside it when its random lane is free, never onto its cell.
+    int beside = 0;
+    for (int i = 0; i < 300; ++i) {
+        clearRoad();
+        screen->addCarAt(1, 0, false);
+        screen->runSpawnStep();
+        ASSERT_LE(screen->getCars().size(), 2u);
+        if (screen->getCars().size() == 2) {
+            EXPECT_NE(screen->getCars().back()->getCurrentCol(), 1) << "onto the taken cell";
+            ++beside;
+        }
+    }
+    EXPECT_NEAR(beside, 300 * 0.9 * 2 / 3, 30) << "a chance of 90 %, two lanes of three free";
 
     clearRoad();
     g_config->setDistance(5); // a level-up for a player at level 1
@@ -344,23 +389,60 @@ TEST_F(UI_PlayScreenTest, LaneChangesFollowTheModeTheCarAndItsRow) {
             EXPECT_TRUE(car->getCurrentCol() == 0 || car->getCurrentCol() == 2);
         }
     }
+
+    // From the centre a car goes left or right with even chances.
+    setMode(2);
+    setRoad(20, 200); // 70 %
+    int left = 0;
+    int right = 0;
+    for (int pass = 0; pass < 400; ++pass) {
+        clearRoad();
+        ObjCar* car = screen->addCarAt(1, 0, false);
+        screen->runLaneChangePass();
+        left += car->getCurrentCol() == 0;
+        right += car->getCurrentCol() == 2;
+    }
+    EXPECT_NEAR(left, 140, 40);
+    EXPECT_NEAR(right, 140, 40);
 }
 
 TEST_F(UI_PlayScreenTest, ALaneChangePassMovesOneCarAtMostAndNeverIntoATakenCell) {
     UI_PlayScreen* screen = startRun();
     setMode(2);
     setRoad(20, 200); // every car at the capped 70 %
-    int passesWithAChange = 0;
-    for (int pass = 0; pass < 100; ++pass) {
+    // The newest car draws first (70 %); the older one gets its turn only when it draws no change (30 % × 70
+    // %).
+    int newerChanges = 0;
+    int olderChanges = 0;
+    for (int pass = 0; pass < 200; ++pass) {
         clearRoad();
-        ObjCar* far = screen->addCarAt(0, 0, true);
-        ObjCar* near = screen->addCarAt(2, 1, true);
+        ObjCar* older = screen->addCarAt(0, 0, true);
+        ObjCar* newer = screen->addCarAt(2, 1, true);
         screen->runLaneChangePass();
-        const int changes = (far->getCurrentCol() != 0) + (near->getCurrentCol() != 2);
-        EXPECT_LE(changes, 1);
-        passesWithAChange += changes;
+        const bool olderChanged = older->getCurrentCol() != 0;
+        const bool newerChanged = newer->getCurrentCol() != 2;
+        EXPECT_FALSE(olderChanged && newerChanged);
+        newerChanges += newerChanged;
+        olderChanges += olderChanged;
     }
-    EXPECT_GT(passesWithAChange, 70) << "the older car gets its turn when the newer one draws no change";
+    EXPECT_NEAR(newerChanges, 140, 25);
+    EXPECT_NEAR(olderChanges, 42, 20);
+
+    // A car whose target is taken stays, and the pass goes on with the next car: the older crazy car changes
+    // with its full 70 % although the newest one drew a change first. (In easy mode the ordinary car in the
+    // centre never changes lanes itself.)
+    setMode(0);
+    int olderMoved = 0;
+    for (int pass = 0; pass < 200; ++pass) {
+        clearRoad();
+        ObjCar* older = screen->addCarAt(0, 0, true);
+        screen->addCarAt(1, 1, false);
+        ObjCar* blocked = screen->addCarAt(2, 1, true);
+        screen->runLaneChangePass();
+        EXPECT_EQ(blocked->getCurrentCol(), 2);
+        olderMoved += older->getCurrentCol() == 1;
+    }
+    EXPECT_NEAR(olderMoved, 140, 25);
 
     // From lanes 0 and 2 a car can only go to the centre; a taken centre cell keeps it where it is. (In easy
     // mode the ordinary car in the centre stays put itself.)
@@ -380,23 +462,24 @@ TEST_F(UI_PlayScreenTest, TheMovePassSeesTheGridAsItHasLeftItSoFar) {
         std::vector<Cell> before; // oldest first
         int playerLane;
         std::vector<Cell> after;
-        bool crash;
+        int crashed; // the car that crashes, or -1
     };
     const Case cases[] = {
-        {"two cars in row 2 block the row-1 car",
-         {{0, 2}, {2, 2}, {1, 1}},
-         1,
-         {{0, 3}, {2, 3}, {1, 1}},
-         false},
-        {"a newer row-1 car waits behind a row-2 car", {{1, 2}, {1, 1}}, 0, {{1, 3}, {1, 1}}, false},
-        {"an older row-1 car follows a newer row-2 car", {{1, 1}, {1, 2}}, 0, {{1, 2}, {1, 3}}, false},
-        {"a car leaving row 3 holds its cell to the end", {{0, 3}, {0, 2}}, 1, {{0, -1}, {0, 2}}, false},
-        {"row 3 in another lane leaves", {{2, 3}, {1, 0}}, 1, {{2, -1}, {1, 1}}, false},
+        {"two cars in row 2 block the row-1 car", {{0, 2}, {2, 2}, {1, 1}}, 1, {{0, 3}, {2, 3}, {1, 1}}, -1},
+        {"a newer row-1 car waits behind a row-2 car", {{1, 2}, {1, 1}}, 0, {{1, 3}, {1, 1}}, -1},
+        {"an older row-1 car follows a newer row-2 car", {{1, 1}, {1, 2}}, 0, {{1, 2}, {1, 3}}, -1},
+        {"a car leaving row 3 holds its cell to the end", {{0, 3}, {0, 2}}, 1, {{0, -1}, {0, 2}}, -1},
+        {"row 3 in another lane leaves", {{2, 3}, {1, 0}}, 1, {{2, -1}, {1, 1}}, -1},
         {"row 3 in the player's lane crashes, the pass goes on",
          {{1, 3}, {0, 1}, {2, 3}},
          1,
          {{1, 3}, {0, 2}, {2, -1}},
-         true},
+         0},
+        {"the older cars still move and leave after the crash",
+         {{2, 3}, {1, 3}, {0, 1}},
+         1,
+         {{2, -1}, {1, 3}, {0, 2}},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -426,9 +509,10 @@ TEST_F(UI_PlayScreenTest, TheMovePassSeesTheGridAsItHasLeftItSoFar) {
             EXPECT_EQ(cars[i]->getCurrentRow(), expected.row);
         }
         EXPECT_EQ(screen->getCars().size(), cars.size() - left);
-        EXPECT_EQ(harness->uiStatus() == UI_STATUS_CRASH, c.crash);
-        if (c.crash) {
-            EXPECT_EQ(screen->getCrashedCar(), cars[0].get());
+        EXPECT_EQ(harness->uiStatus() == UI_STATUS_CRASH, c.crashed >= 0);
+        if (c.crashed >= 0) {
+            EXPECT_EQ(screen->getCrashedCar(), cars[static_cast<size_t>(c.crashed)].get());
+            harness->scene()->setUiStatus(UI_STATUS_PLAY); // the next case starts on a running road
         }
     }
 }
@@ -503,8 +587,18 @@ TEST_F(UI_PlayScreenTest, TicksAlternateTheirPassesAndANewRunKeepsThePhase) {
         EXPECT_NE(UI_PlayScreen::getTickPhase(), phase);
         phase = UI_PlayScreen::getTickPhase();
     }
+    // End the run on a phase true: the next run's first tick takes it (a lane-change pass) and flips it.
+    if (!phase) {
+        const long ticks = screen->getTrafficTicks();
+        while (screen->getTrafficTicks() == ticks)
+            drive(1.0 / 60);
+    }
+    ASSERT_TRUE(UI_PlayScreen::getTickPhase());
     watch()->showRankingScreen();
-    EXPECT_EQ(UI_PlayScreen::getTickPhase(), phase) << "the phase belongs to the process, not the run";
+    EXPECT_TRUE(UI_PlayScreen::getTickPhase()) << "the phase belongs to the process, not the run";
+    startedRun();
+    EXPECT_EQ(play()->getTrafficTicks(), 1);
+    EXPECT_FALSE(UI_PlayScreen::getTickPhase());
 }
 
 TEST_F(UI_PlayScreenTest, DistanceGrowsEverySecondAndEvery5KmChangesStyleAndCarType) {
@@ -544,6 +638,8 @@ TEST_F(UI_PlayScreenTest, LevelsRiseOncePerNew5KmMarkBeyondTheLevelReached) {
     };
     const Case cases[] = {
         {1, 1, {{4.9f, 1}, {5, 2}, {7, 2}, {10, 3}, {15, 4}}},
+        // Past three marks at once: one level per check, and the 5 km mark is reached already.
+        {1, 1, {{15, 2}, {15, 3}, {15, 3}}},
         {2, 5, {{5, 5}, {20, 5}, {24.9f, 5}, {25, 6}, {30, 7}, {30, 7}}},
         {0, 98, {{495, 99}, {495, 99}}},
         {1, 99, {{490, 99}, {495, 99}}},
