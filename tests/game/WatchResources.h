@@ -20,7 +20,7 @@ struct WatchResources {
     static constexpr int kIconHeight = 84;
     static constexpr int kSeparatorWidth = 4;
     static constexpr int kButtonSize = 100;
-    static constexpr int kSkinPictures = 3; // body pictures 00..02
+    static constexpr int kSkinPictures = 5; // body pictures 00..04, one set per skin
 
     static void addTo(const TestResources& resources) {
         std::vector<TestResources::Frame> frames = {

@@ -78,8 +78,7 @@ TEST_P(GameRequestTest, UnknownOrMissingMessageIdIsRefused) {
     for (const char* msgId : {"getRanking", "", "saveGameData "}) {
         SCOPED_TRACE(msgId);
         const Envelope answer = send({player.playerId, "Di", msgId, gameDocument(5)}, player.token);
-        EXPECT_NE(answer.code(), "0");
-        EXPECT_NE(answer.code(), "2");
+        EXPECT_EQ(answer.code(), "1") << "the code of an unknown message id";
         EXPECT_FALSE(answer.message().empty());
     }
     EXPECT_EQ(storedDocument(player), "");

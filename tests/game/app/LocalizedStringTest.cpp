@@ -55,16 +55,27 @@ TEST(LocalizedStrings, LinesComeInReverseOrder) {
     EXPECT_TRUE(getlineWithBuffer(nullptr, 0).empty());
 }
 
-TEST(LocalizedStrings, AnyBytesParseWithoutACrash) {
+// Whatever the bytes, every entry is one line's text: keys and values are pieces of the file that hold no
+// line feed, and a file without a line feed has no entry.
+TEST(LocalizedStrings, AnyBytesGiveEntriesCutFromSingleLines) {
     std::mt19937 random(7);
+    size_t entries = 0;
     for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
         std::string bytes(static_cast<size_t>(random() % 4096), '\0');
         for (char& c : bytes)
             c = static_cast<char>(random() % 256);
-        parse(bytes);
+        for (const auto& [key, value] : parse(bytes)) {
+            EXPECT_EQ(key.find('\n'), std::string::npos);
+            EXPECT_EQ(value.find('\n'), std::string::npos);
+            EXPECT_NE(bytes.find(key), std::string::npos);
+            EXPECT_NE(bytes.find(value), std::string::npos);
+            ++entries;
+        }
     }
-    parse(std::string(1 << 20, '=')); // a huge line of separators
-    parse(std::string(1 << 20, '"'));
+    EXPECT_GT(entries, 0u) << "random bytes hold some lines with an equals sign";
+    EXPECT_TRUE(parse(std::string(1 << 20, '=')).empty()); // a huge line of separators, no line feed
+    EXPECT_TRUE(parse(std::string(1 << 20, '"')).empty());
 }
 
 TEST(LocalizedStrings, LookupsGoThroughTheCommonTableOnly) {

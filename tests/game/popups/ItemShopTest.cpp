@@ -54,6 +54,7 @@ TEST_F(ItemShop, CardStatesFollowTheRecord) {
         {"unlimited battery held", 9, 1, false, true, false, "∞", kYellow},
         {"unlimited battery not held", 9, 0, false, false, true, "0 EA", kRed},
         {"free continue not in use", 1, 1, false, true, false, "∞", kYellow},
+        {"free continue, a count of 0", 1, 0, false, true, false, "∞", kYellow},
         {"hidden battery card", 8, 4, false, true, true, "4 EA", kYellow},
     };
     for (const Case& c : cases) {

@@ -51,6 +51,14 @@ engine::Sprite* titleOf(const engine::Node* popup) {
     return nullptr;
 }
 
+// The popup's text: its first label child.
+engine::Label* textOf(const engine::Node* popup) {
+    for (engine::Node* child : popup->getChildren())
+        if (auto* label = dynamic_cast<engine::Label*>(child))
+            return label;
+    return nullptr;
+}
+
 class PopupFamily : public rovix::test::TitleFixture {
 protected:
     void SetUp() override {
@@ -78,6 +86,7 @@ TEST_F(PopupFamily, EachMemberSetsItsStatusAndDropsItsButtonsWhereItsLayoutSays)
         std::function<engine::Node*(GameScene*)> show;
         int status;
         float titleY; // < 0: depends on the text
+        float textY;  // the text's base line, centred; < 0: the popup places it under its title
         std::vector<Button> buttons;
     };
     const float W = win.width;
@@ -90,6 +99,7 @@ TEST_F(PopupFamily, EachMemberSetsItsStatusAndDropsItsButtonsWhereItsLayoutSays)
          },
          POPUP_EXIT_GAME,
          H / 2 + 200,
+         -1,
          {{"exit", {0.5f, 0.5f}, {W / 2 - 300, H / 2}},
           {"cancel", {0.5f, 0.5f}, {W / 2, H / 2}},
           {"rate", {0.5f, 0.5f}, {W / 2 + 300, H / 2}}}},
@@ -100,6 +110,7 @@ TEST_F(PopupFamily, EachMemberSetsItsStatusAndDropsItsButtonsWhereItsLayoutSays)
          },
          POPUP_LOW_BATTERY,
          H / 2 + 260,
+         -1,
          {{"itemshop", {1, 0.5f}, {W / 2 - 120, H / 2 - 200}},
           {"cancel", {0, 0.5f}, {W / 2 + 120, H / 2 - 200}}}},
         {"notice",
@@ -109,6 +120,7 @@ TEST_F(PopupFamily, EachMemberSetsItsStatusAndDropsItsButtonsWhereItsLayoutSays)
          },
          POPUP_NOTICE,
          -1,
+         H / 2 + 100,
          {{"yes", {0.5f, 0.5f}, {W / 2, H / 2 - 200}}}},
         {"sign-in",
          [](GameScene* s) {
@@ -117,6 +129,7 @@ TEST_F(PopupFamily, EachMemberSetsItsStatusAndDropsItsButtonsWhereItsLayoutSays)
          },
          POPUP_SIGN_IN,
          -1,
+         H / 2 + 100,
          {{"yes", {0.5f, 0.5f}, {W / 2 - 200, H / 2 - 100}},
           {"cancel", {0.5f, 0.5f}, {W / 2 + 200, H / 2 - 100}}}},
     };
@@ -132,6 +145,14 @@ TEST_F(PopupFamily, EachMemberSetsItsStatusAndDropsItsButtonsWhereItsLayoutSays)
         EXPECT_FLOAT_EQ(title->getPositionX(), -title->getContentSize().width / 2);
         if (c.titleY >= 0) {
             EXPECT_FLOAT_EQ(title->getPositionY(), c.titleY);
+        }
+        if (c.textY >= 0) {
+            const engine::Label* text = textOf(popup);
+            ASSERT_NE(text, nullptr);
+            EXPECT_FLOAT_EQ(text->getPositionX(), W / 2);
+            EXPECT_FLOAT_EQ(text->getPositionY(), c.textY);
+            EXPECT_FLOAT_EQ(title->getPositionY(), c.textY + text->getContentSize().height + 60)
+                << "the title stands 60 above the text";
         }
         EXPECT_EQ(buttonOf(popup, c.buttons[0].name), nullptr);
         auto* tap = dynamic_cast<UI_TapScreen*>(popup->getChildren().front());

@@ -243,6 +243,41 @@ TEST_F(GameSceneAtTitle, BackKeyOpensAndClosesTheExitPopupButNotWhileBusy) {
     EXPECT_EQ(scene()->getPopupStatus(), POPUP_EXIT_GAME);
 }
 
+// Past the title the back key acts by what the dial shows: it opens the options over a run and closes them,
+// takes the result back to the title, and answers the rate question as its right button does.
+TEST_F(GameSceneAtTitle, TheBackKeyActsByTheUiStatus) {
+    harness->signIn();
+    auto pressBack = [this] {
+        ASSERT_TRUE(harness->stepUntil([this] { return !scene()->isBusy(); }));
+        harness->pressKey(KeyCode::Back);
+    };
+    scene()->selectorLeftButton(nullptr);
+    ASSERT_TRUE(harness->stepUntil([this] { return scene()->getUiStatus() == UI_STATUS_PLAY; }));
+    pressBack();
+    EXPECT_EQ(scene()->getUiStatus(), UI_STATUS_OPTION);
+    ASSERT_NE(watch()->getUiOptionScreen(), nullptr);
+    EXPECT_EQ(watch()->getUiOptionScreen()->getSender(), watch()->getUiPlayScreen()) << "over the run";
+    pressBack();
+    EXPECT_EQ(watch()->getUiOptionScreen(), nullptr);
+    EXPECT_EQ(scene()->getUiStatus(), UI_STATUS_PLAY);
+
+    watch()->showRankingScreen();
+    ASSERT_EQ(scene()->getUiStatus(), UI_STATUS_RESULT);
+    GameScene* result = scene();
+    pressBack();
+    EXPECT_NE(scene(), result) << "a fresh root layer";
+    EXPECT_EQ(scene()->getUiStatus(), UI_STATUS_TITLE);
+
+    ASSERT_TRUE(harness->stepUntil([this] { return !scene()->isBusy(); }));
+    watch()->showRateScreen();
+    ASSERT_EQ(scene()->getUiStatus(), UI_STATUS_RATE);
+    pressBack();
+    EXPECT_EQ(watch()->getUiRateScreen(), nullptr);
+    EXPECT_TRUE(engine::UserDefault::getInstance()->getBoolForKey("KEY_RATE")) << "the answer is kept";
+    EXPECT_EQ(scene()->getUiStatus(), UI_STATUS_TITLE);
+    EXPECT_EQ(scene()->getPopupStatus(), POPUP_NONE);
+}
+
 TEST_F(GameSceneAtTitle, LoadingCountKeepsTheBusyIndicatorUntilTheLastHide) {
     scene()->hideLoadingPopup(scene()); // without an indicator: nothing
     EXPECT_EQ(scene()->getLoadingCount(), 0);
@@ -348,6 +383,16 @@ TEST_F(GameSceneAtTitle, PausingTheRunPausesTheWholePlayScreen) {
     EXPECT_EQ(scene()->getUiStatus(), UI_STATUS_PLAY);
     harness->stepSeconds(1);
     EXPECT_GE(ticks, 9);
+
+    // A notice comes up over the options of the run; the option key (which no popup covers) closes the
+    // options beneath it, and the run waits for the notice all the same.
+    scene()->selectorOptionButton(nullptr);
+    scene()->showNoticePopup("Hello", nullptr);
+    scene()->selectorOptionButton(nullptr);
+    ASSERT_EQ(watch()->getUiOptionScreen(), nullptr);
+    EXPECT_TRUE(child->isPaused()) << "the notice still holds the run";
+    harness->pressKey(KeyCode::Back); // closes the notice
+    EXPECT_FALSE(child->isPaused());
 }
 
 TEST_F(GameSceneAtTitle, ContinueAnimationHandsBackToTheRunAfterEightTenths) {

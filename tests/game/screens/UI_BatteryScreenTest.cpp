@@ -63,9 +63,14 @@ TEST_F(UI_BatteryScreenTest, AUnitChargesInThreeHundredSecondsAndTheCellFillsMea
     EXPECT_EQ(battery()->getCountdownText(), "00:00");
     EXPECT_EQ(stored("BATTERY_COUNT"), "4");
     EXPECT_EQ(stored("LAST_START_TIME"), std::to_string(now()));
+    // The tick that charges the unit draws the cells with the count from before it: cell 3 full, and the
+    // next unit's cell 4 not yet charging.
+    EXPECT_FLOAT_EQ(battery()->getCellFill(3), 100);
+    EXPECT_FLOAT_EQ(battery()->getCellFill(4), 0);
     harness->stepSeconds(1);
     EXPECT_TRUE(battery()->getCountdownText() == "05:00" || battery()->getCountdownText() == "04:59")
         << battery()->getCountdownText();
+    EXPECT_NEAR(battery()->getCellFill(4), 0, 0.5);
 }
 
 TEST_F(UI_BatteryScreenTest, UnitsChargeWhileTheAppIsClosed) {

@@ -275,6 +275,8 @@ TEST_F(UI_OptionScreenTest, DuringARunTheMenuPausesItSkipsTheModeRowAndResumesOn
     boot();
     startRun();
     UI_PlayScreen* play = watch()->getUiPlayScreen();
+    harness->stepSeconds(UI_PlayScreen::kStartSeconds); // past the start lights: the game music plays
+    ASSERT_EQ(musicPlayed().back(), "bgm_game_0.mp3");
     const size_t music = musicPlayed().size();
     openMenu();
     ASSERT_FALSE(harness->audioCalls().empty());

@@ -109,8 +109,13 @@ TEST_F(UI_RankingScreenTest, AResultEntersTheTableRaisesTheBestsAndSubmitsANewBe
         EXPECT_EQ(ranking->getNewRow(), c.newRow);
         EXPECT_EQ(storedTable(), c.table);
         EXPECT_FLOAT_EQ(settings()->getFloatForKey("KEY_MAX_DISTANCE", 0), c.best);
-        EXPECT_FLOAT_EQ(settings()->getFloatForKey(Option::bestDistanceKey(Option::currentMode()), -1),
-                        c.modeBest);
+        // Each mode keeps its best under its own key; the other modes' stay untouched.
+        const char* const modeKeys[] = {"KEY_MAX_EASY_DISTANCE", "KEY_MAX_NORMAL_DISTANCE",
+                                        "KEY_MAX_HARD_DISTANCE"};
+        for (int mode = 0; mode < static_cast<int>(std::size(modeKeys)); ++mode)
+            EXPECT_FLOAT_EQ(settings()->getFloatForKey(modeKeys[mode], -1),
+                            mode == Option::currentMode() ? c.modeBest : -1)
+                << modeKeys[mode];
         EXPECT_EQ(submitted(), c.submitted);
     }
 }

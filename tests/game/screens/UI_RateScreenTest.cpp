@@ -103,6 +103,9 @@ TEST_F(UI_RateScreenTest, TheTitleMusicStartsWhenTheScreenClosesFromLevelTwoOn) 
         SCOPED_TRACE(sound);
         bootWithBest(12.3f, false, sound);
         ASSERT_NE(rate(), nullptr);
+        ASSERT_FALSE(harness->audioCalls().empty());
+        EXPECT_EQ(harness->audioCalls().back().operation, "stopBackgroundMusic")
+            << "no title music while the question is asked";
         const size_t music = musicPlayed().size();
         scene()->selectorLeftButton(nullptr);
         scene()->selectorRightButton(nullptr);

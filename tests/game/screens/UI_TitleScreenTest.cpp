@@ -59,6 +59,25 @@ TEST_F(UI_TitleScreenTest, TheAttractCycleShowsFourPicturesOfTwoSecondsWithBlank
     }
 }
 
+// The third picture: six cars, each on its cell of the road grid (the road layer lies under the centre
+// lane, 131 units left of the dial), with the strip drawn in front of them.
+TEST_F(UI_TitleScreenTest, TheCarPictureStandsSixCarsOnTheirCellsBehindTheStrip) {
+    boot();
+    stepToEndOfMakerLogo();
+    harness->stepSeconds(3.4);
+    engine::Node* cars = title()->getCarPicture();
+    ASSERT_NE(cars, nullptr);
+    const float s = g_fExScale;
+    const engine::Vec2 cells[] = {{82, 46}, {202, 46}, {320, 98}, {136, 134}, {226, 134}, {308, 164}};
+    ASSERT_EQ(cars->getChildrenCount(), std::size(cells));
+    for (size_t i = 0; i < std::size(cells); ++i) {
+        SCOPED_TRACE(i);
+        expectAt(cars->getChildren()[i], (cells[i].x - 131) * s, cells[i].y * s);
+    }
+    EXPECT_GT(title()->getInterfaceStrip()->getLocalZOrder(), cars->getLocalZOrder())
+        << "the strip stays in front of the cars";
+}
+
 TEST_F(UI_TitleScreenTest, TheRoadOfAFreshSceneAnimatesStyleOneAtOneSecondAFrame) {
     boot();
     const std::vector<engine::Node*> lines = roadsideLines(title());

@@ -222,6 +222,9 @@ TEST_F(UI_WatchTest, TheSkinComesFromTheRecordThenTheStoredSlotThenTheDefault) {
         {"nothing stored, nothing in use: the default", -1, -1, 0, 10},
         {"stored 12, nothing in use", 12, -1, 2, 12},
         {"in use 11 wins over stored 12", 12, 11, 1, 11},
+        {"in use 13", -1, 13, 3, 13},
+        // The server's catalog has a link in slot 14; a stored 14 still shows the last set of pictures.
+        {"stored 14", 14, -1, 4, 14},
         {"a slot without pictures shows the default's", 20, -1, 0, 20},
     };
     for (const Case& c : cases) {
@@ -237,7 +240,7 @@ TEST_F(UI_WatchTest, TheSkinComesFromTheRecordThenTheStoredSlotThenTheDefault) {
         EXPECT_TRUE(shows(named<Sprite>("watchBodyMiddle"), c.pictures, "middle"));
         EXPECT_TRUE(shows(named<Sprite>("watchBodyRight"), c.pictures, "right"));
         EXPECT_EQ(settings()->getIntegerForKey("SKIN_ITEM_INDEX", -1), c.storedAfter);
-        const int inUse = c.storedAfter >= 10 && c.storedAfter <= 14 ? c.storedAfter : -1;
+        const int inUse = c.storedAfter >= 10 && c.storedAfter <= 13 ? c.storedAfter : -1;
         EXPECT_EQ(g_user->getUsedItemIndex(ITEM_TYPE_SKIN), inUse) << "the shown skin is marked in use";
     }
 }
