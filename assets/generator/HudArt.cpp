@@ -13,6 +13,8 @@ namespace assetgen {
 namespace {
 
 constexpr DotFont::Style kLcdText{DotFont::Kind::Lcd};
+// Between the speed read-out's last digit and its "KM/H" legend.
+constexpr double kSpeedLegendGap = 10;
 
 void printedOutline(cairo_t* cr, double x, double y, double w, double h, double radius, double width) {
     cairo_save(cr);
@@ -49,23 +51,28 @@ Canvas dots(int width, int height, double dotX, double dotSize, int points) {
     return picture;
 }
 
+// A glint: a long horizontal streak crossed by short rays, low enough to leave the gauge's legend above it
+// clear and high enough to keep off the bars under it.
 Canvas flash() {
-    Canvas picture(64, 64);
+    Canvas picture(layout::kFlashWidth, layout::kFlashHeight);
     cairo_t* cr = picture.cr();
+    const double cx = layout::kFlashWidth / 2.0;
+    const double cy = layout::kFlashHeight / 2.0;
     for (int ray = 0; ray < 8; ++ray) {
         const double angle = ray * M_PI / 4;
-        const double inner = ray % 2 == 0 ? 10 : 12;
-        const double outer = ray % 2 == 0 ? 30 : 22;
+        const bool across = ray % 4 == 0;
+        const double inner = across ? 8 : 6;
+        const double outer = across ? 29 : 12;
         lcd::strokeSegment(
             cr,
             [&](cairo_t* c) {
-                cairo_move_to(c, 32 + inner * std::cos(angle), 32 + inner * std::sin(angle));
-                cairo_line_to(c, 32 + outer * std::cos(angle), 32 + outer * std::sin(angle));
+                cairo_move_to(c, cx + inner * std::cos(angle), cy + inner * std::sin(angle));
+                cairo_line_to(c, cx + outer * std::cos(angle), cy + outer * std::sin(angle));
             },
-            5, true);
+            across ? 4 : 3, true);
     }
     lcd::segment(
-        cr, [&](cairo_t* c) { cairo_arc(c, 32, 32, 5, 0, 2 * M_PI); }, true);
+        cr, [&](cairo_t* c) { cairo_arc(c, cx, cy, 4, 0, 2 * M_PI); }, true);
     return picture;
 }
 
@@ -90,20 +97,34 @@ Canvas padBase() {
     cairo_t* cr = picture.cr();
     // The printed frame of the instrument band, open at the top where the player's car sits on it.
     const double top = layout::kPlayerCarHeight + 4;
+    // The speed read-out's digits reach up to the band's top edge, and its legend follows them: the edge
+    // breaks for both, so that no digit touches the printed line.
+    const double digitsLeft = layout::kSpeedRight - layout::kSpeedDigits * layout::kSmallDigitWidth;
+    const double gapLeft = digitsLeft - 8;
+    const double gapRight = layout::kSpeedRight + kSpeedLegendGap + DotFont::width("KM/H", 3.5) + 8;
     cairo_save(cr);
     lcd::setColor(cr, lcd::kInk);
     cairo_set_line_width(cr, 3);
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, layout::kPadWidth, layout::kPadHeight);
+    cairo_rectangle(cr, gapLeft, 0, gapRight - gapLeft, top + 4);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_clip(cr);
     lcd::roundedRect(cr, 4, top, layout::kPadWidth - 8, layout::kPadHeight - top - 2, 14);
     cairo_stroke(cr);
+    cairo_restore(cr);
     // Separator between the gauge and the read-outs.
     cairo_move_to(cr, 364, top + 10);
     cairo_line_to(cr, 364, layout::kPadHeight - 12);
     cairo_stroke(cr);
     cairo_restore(cr);
-    // Legend of the speed read-out (the digits end at x = 616, y = 104..140 from the bottom).
-    DotFont::draw(cr, 626, layout::kPadHeight - 136, "KM/H", 3.5, kLcdText);
-    // Legend of the gauge, above its short bars: the tall ones on the right reach the top of the band.
-    DotFont::draw(cr, 50, layout::kPadHeight - 130, "SPEED", 3, kLcdText);
+    // Legend of the speed read-out, right of its digits.
+    DotFont::draw(cr, layout::kSpeedRight + kSpeedLegendGap, layout::kPadHeight - 136, "KM/H", 3.5, kLcdText);
+    // Legend of the gauge, above its short bars (the tall ones on the right reach the top of the band) and
+    // above the flash that lights under it after each speed step.
+    const double legendTop =
+        layout::kPadHeight - layout::kFlashY - layout::kFlashHeight - 5 - DotFont::height(3);
+    DotFont::draw(cr, 50, legendTop, "SPEED", 3, kLcdText);
     return picture;
 }
 

@@ -58,6 +58,16 @@ constexpr int kPlayerCarHeight = 64;
 constexpr int kSmallDigitWidth = 20;
 constexpr int kSmallDigitHeight = 36;
 
+// The speed read-out: right-aligned at x = 616 of the strip, its digits (three at most, "200") from 104 px
+// above the strip's bottom up to its top edge.
+constexpr int kSpeedRight = 154 * kScale;
+constexpr int kSpeedDigits = 3;
+// The flash after a speed step ("flash.png"): its bottom-left corner 60 px right of the strip's left edge and
+// 76 px above its bottom, in the gap between the gauge's legend and its short bars.
+constexpr int kFlashY = 19 * kScale;
+constexpr int kFlashWidth = 64;
+constexpr int kFlashHeight = 28;
+
 // Strip under the dial (design units, not scaled).
 constexpr int kClockWidth = 304;
 constexpr int kClockHeight = 81;

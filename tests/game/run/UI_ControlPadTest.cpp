@@ -1,5 +1,6 @@
 #include "run/UI_ControlPad.h"
 
+#include "FramePixels.h"
 #include "GameHarness.h"
 #include "RunFixture.h"
 
@@ -15,11 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 using engine::Node;
 using engine::Sprite;
+using rovix::test::FramePixels;
 using rovix::test::GameHarness;
 
 namespace {
@@ -256,6 +260,117 @@ TEST_F(UI_ControlPadOnTheRun, ReadOutsComeAtTheStartAndItsFlashesAreGone1Point5S
     EXPECT_EQ(pad->getFlash(), nullptr);
     EXPECT_TRUE(pad->getSpeedAtlas()->isVisible());
     EXPECT_TRUE(pad->getDistanceAtlas()->isVisible());
+}
+
+// The pad of a real run in a frame large enough that a pixel of the strip's pictures is more than one frame
+// pixel, so that a touch of two prints shows. What a picture prints is found by drawing the frame with the
+// picture and without it: its ink makes the glass darker by more than kDarkLevels (of 255 levels of
+// luminance; a lit segment takes some 160 levels off, an unlit segment's ghost about 15).
+class UI_ControlPadPrint : public testing::Test {
+protected:
+    static constexpr int kDarkLevels = 40;
+    // The "SPEED" legend that the strip's picture prints over the gauge, in the picture's pixels from its
+    // top-left corner.
+    static constexpr int kLegendX0 = 50, kLegendY0 = 78, kLegendX1 = 137, kLegendY1 = 99;
+
+    void SetUp() override {
+        harness.launchToTitle();
+        ASSERT_EQ(harness.uiStatus(), UI_STATUS_TITLE);
+        UI_Watch* watch = harness.scene()->getUiWatch();
+        watch->startGame(watch);
+        harness.stepSeconds(UI_PlayScreen::kStartSeconds);
+        ASSERT_TRUE(watch->getUiPlayScreen()->isStarted());
+        pad = watch->getUiPlayScreen()->getControlPad();
+        base = dynamic_cast<Sprite*>(pad->getContainer()->getChildren().front());
+        ASSERT_TRUE(shows(base, "interface.png"));
+    }
+
+    static int luminance(const engine::Color4B& c) { return (299 * c.r + 587 * c.g + 114 * c.b) / 1000; }
+    std::vector<int> drawnLuminance() {
+        FramePixels::draw();
+        const FramePixels frame(harness.view());
+        std::vector<int> lum(static_cast<size_t>(frame.width()) * frame.height());
+        const std::vector<uint8_t> rgba = harness.view().readPixels();
+        for (size_t i = 0; i < lum.size(); ++i)
+            lum[i] = luminance({rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2], rgba[i * 4 + 3]});
+        return lum;
+    }
+    // The frame pixels where `node` prints, as it is drawn now over whatever lies under it.
+    std::vector<bool> inkOf(Node* node) {
+        const std::vector<int> with = drawnLuminance();
+        node->setVisible(false);
+        const std::vector<int> without = drawnLuminance();
+        node->setVisible(true);
+        std::vector<bool> ink(with.size());
+        for (size_t i = 0; i < ink.size(); ++i)
+            ink[i] = without[i] - with[i] > kDarkLevels;
+        return ink;
+    }
+    int inkInside(const std::vector<bool>& ink, const FramePixels::Box& box) {
+        const FramePixels frame(harness.view());
+        int count = 0;
+        for (int y = std::max(0, box.y0); y < std::min(frame.height(), box.y1); ++y)
+            for (int x = std::max(0, box.x0); x < std::min(frame.width(), box.x1); ++x)
+                count += ink[static_cast<size_t>(y) * frame.width() + x];
+        return count;
+    }
+    // A box of the strip's picture, in its pixels from the top-left corner, on the frame.
+    FramePixels::Box onFrame(int x0, int y0, int x1, int y1) {
+        const FramePixels frame(harness.view());
+        const float height = base->getContentSize().height;
+        FramePixels::Box box;
+        frame.toPixel(base->convertToWorldSpace({static_cast<float>(x0), height - y0}), box.x0, box.y0);
+        frame.toPixel(base->convertToWorldSpace({static_cast<float>(x1), height - y1}), box.x1, box.y1);
+        return box;
+    }
+
+    GameHarness harness{[] {
+        rovix::test::HarnessOptions options;
+        options.frameWidth = 2560;
+        options.frameHeight = 1440;
+        return options;
+    }()};
+    UI_ControlPad* pad = nullptr;
+    Sprite* base = nullptr;
+};
+
+TEST_F(UI_ControlPadPrint, TheFlashAfterASpeedStepLeavesTheSpeedLegendClear) {
+    const FramePixels::Box legend = onFrame(kLegendX0, kLegendY0, kLegendX1, kLegendY1);
+    // The box holds the whole legend: its ink inside, none in a ring just outside.
+    const std::vector<bool> print = inkOf(base);
+    ASSERT_GT(inkInside(print, legend), 100);
+    ASSERT_EQ(inkInside(print, legend.grown(6)) - inkInside(print, legend.grown(2)), 0);
+
+    g_config->setCurrentSpeed(40);
+    pad->reflashSpeedGage();
+    // The newest flash held at its lit phase, the older ones of the start out of the way.
+    Node* flash = pad->getFlash();
+    ASSERT_NE(flash, nullptr);
+    for (Node* child : pad->getContainer()->getChildren())
+        if (shows(dynamic_cast<Sprite*>(child), "flash.png")) {
+            child->stopAllActions();
+            child->setVisible(child == flash);
+        }
+    const std::vector<bool> flashInk = inkOf(flash);
+    EXPECT_GT(inkInside(flashInk, onFrame(0, 0, 896, 208)), 100) << "the flash shows";
+    EXPECT_EQ(inkInside(flashInk, legend.grown(2)), 0);
+}
+
+TEST_F(UI_ControlPadPrint, TheSpeedReadOutKeepsClearOfTheStripsBorderAtEverySpeed) {
+    KmAtlas* readOut = pad->getSpeedAtlas();
+    const FramePixels frame(harness.view());
+    for (int speed = 20; speed <= 200; speed += 20) {
+        SCOPED_TRACE(speed);
+        g_config->setCurrentSpeed(static_cast<float>(speed));
+        pad->reflashSpeedAtlas();
+        readOut->stopAllActions();
+        const FramePixels::Box digits = frame.boxOf(readOut);
+        readOut->setVisible(false);
+        const std::vector<bool> print = inkOf(base);
+        readOut->setVisible(true);
+        EXPECT_EQ(inkInside(print, digits.grown(1)), 0) << "digits at (" << digits.x0 << ", " << digits.y0
+                                                        << ")-(" << digits.x1 << ", " << digits.y1 << ")";
+    }
 }
 
 } // namespace
