@@ -97,6 +97,8 @@ std::unique_ptr<SdlWindowView> SdlWindowView::create(const Options& options) {
         log("window: no video: %s", SDL_GetError());
         return nullptr;
     }
+    // Fingers are read as fingers, not as the mouse SDL would otherwise make of them.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_Window* window = openWindow(options);
     if (!window) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -194,6 +196,12 @@ bool SdlWindowView::toDesign(int windowX, int windowY, Vec2& design) const {
     return getLetterbox().toDesign(pixel, design);
 }
 
+void SdlWindowView::fingerToWindow(float x, float y, int& windowX, int& windowY) const {
+    const Size window = getWindowSize();
+    windowX = static_cast<int>(x * window.width);
+    windowY = static_cast<int>(y * window.height);
+}
+
 void SdlWindowView::pollEvents(std::vector<InputEvent>& events) {
     _quitReported = false;
     SDL_Event event;
@@ -252,29 +260,67 @@ void SdlWindowView::translate(const SDL_Event& event, std::vector<InputEvent>& e
         break;
     case SDL_MOUSEBUTTONDOWN: {
         Vec2 design;
-        if (event.button.button != SDL_BUTTON_LEFT || _touching ||
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || _touching ||
             !toDesign(event.button.x, event.button.y, design))
             break;
         _touching = true;
+        _touchFinger = kMouseTouch;
         _lastTouch = design;
         report(InputEvent::Type::TouchBegan, design);
         break;
     }
     case SDL_MOUSEMOTION: {
         Vec2 design;
-        if (!_touching || !toDesign(event.motion.x, event.motion.y, design))
+        if (!_touching || _touchFinger != kMouseTouch || !toDesign(event.motion.x, event.motion.y, design))
             break;
         _lastTouch = design;
         report(InputEvent::Type::TouchMoved, design);
         break;
     }
     case SDL_MOUSEBUTTONUP: {
-        if (event.button.button != SDL_BUTTON_LEFT || !_touching)
+        if (event.button.button != SDL_BUTTON_LEFT || !_touching || _touchFinger != kMouseTouch)
             break;
         _touching = false;
         Vec2 design;
         // Released on a bar: the touch left the game's area, so it ends without a tap.
         if (toDesign(event.button.x, event.button.y, design))
+            report(InputEvent::Type::TouchEnded, design);
+        else
+            report(InputEvent::Type::TouchCancelled, _lastTouch);
+        break;
+    }
+    case SDL_FINGERDOWN: {
+        int x = 0, y = 0;
+        fingerToWindow(event.tfinger.x, event.tfinger.y, x, y);
+        Vec2 design;
+        if (!toDesign(x, y, design))
+            break;
+        if (_touching)
+            report(InputEvent::Type::TouchCancelled, _lastTouch);
+        _touching = true;
+        _touchFinger = event.tfinger.fingerId;
+        _lastTouch = design;
+        report(InputEvent::Type::TouchBegan, design);
+        break;
+    }
+    case SDL_FINGERMOTION: {
+        int x = 0, y = 0;
+        fingerToWindow(event.tfinger.x, event.tfinger.y, x, y);
+        Vec2 design;
+        if (!_touching || _touchFinger != event.tfinger.fingerId || !toDesign(x, y, design))
+            break;
+        _lastTouch = design;
+        report(InputEvent::Type::TouchMoved, design);
+        break;
+    }
+    case SDL_FINGERUP: {
+        if (!_touching || _touchFinger != event.tfinger.fingerId)
+            break;
+        _touching = false;
+        int x = 0, y = 0;
+        fingerToWindow(event.tfinger.x, event.tfinger.y, x, y);
+        Vec2 design;
+        if (toDesign(x, y, design))
             report(InputEvent::Type::TouchEnded, design);
         else
             report(InputEvent::Type::TouchCancelled, _lastTouch);

@@ -2,6 +2,7 @@
 
 #include "engine/AtomicFile.h"
 #include "engine/Log.h"
+#include "engine/ShortestDecimal.h"
 
 #include <nlohmann/json.hpp>
 
@@ -57,6 +58,10 @@ template <class T> bool parseWholeText(const std::string& text, T& number) {
     return result.ec == std::errc() && result.ptr == end && !text.empty();
 }
 
+bool parseWholeText(const std::string& text, float& number) {
+    return parseDecimal(text, number);
+}
+
 int clampToInt(double value) {
     if (value >= static_cast<double>(INT_MAX))
         return INT_MAX;
@@ -67,10 +72,7 @@ int clampToInt(double value) {
 
 // The float's shortest decimal form as a double, so the file reads 0.62 and not 0.6200000047683716.
 double floatAsShortestDouble(float value) {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    *result.ptr = '\0';
-    return std::strtod(text, nullptr);
+    return std::strtod(shortestDecimal(value).c_str(), nullptr);
 }
 
 } // namespace

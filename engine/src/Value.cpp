@@ -1,5 +1,7 @@
 #include "engine/Value.h"
 
+#include "engine/ShortestDecimal.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -132,9 +134,7 @@ std::string Value::asString() const {
     case Type::Integer:
         return std::to_string(_int);
     case Type::Double: {
-        char buffer[32];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, _double);
-        return std::string(buffer, result.ptr);
+        return shortestDecimal(_double);
     }
     case Type::String:
         return _string;

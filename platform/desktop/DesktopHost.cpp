@@ -10,6 +10,7 @@
 
 #include "engine/HttpClient.h"
 #include "engine/Log.h"
+#include "engine/ShortestDecimal.h"
 
 #include <charconv>
 #include <cmath>
@@ -25,10 +26,7 @@ constexpr std::size_t kMaxPackageId = 128;
 
 // The float as the shortest decimal that reads back as it (1.2f → 1.2, not 1.2000000476837158).
 double shortestDecimal(float value) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text - 1, value).ptr;
-    *end = '\0';
-    return std::strtod(text, nullptr);
+    return std::strtod(engine::shortestDecimal(value).c_str(), nullptr);
 }
 
 // Tells the player that the sign-in did not happen; the game goes on without a player, and the sign-in

@@ -170,6 +170,58 @@ TEST_F(SdlWindowViewTest, AResizedWindowLetterboxesAndMapsTouchesThroughTheBars)
     EXPECT_NEAR(events.back().location.x, 960, 3) << "where the touch was last seen";
 }
 
+// A touch screen's fingers reach the view as SDL's finger events (Xvfb has none, so they are made here).
+TEST_F(SdlWindowViewTest, FingersAreTouchesAndALandingFingerTakesOverTheTouch) {
+    auto finger = [this](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event event{};
+        event.type = type;
+        event.tfinger.fingerId = id;
+        event.tfinger.x = x;
+        event.tfinger.y = y;
+        std::vector<InputEvent> events;
+        _view->translate(event, events);
+        return events;
+    };
+    auto types = [](const std::vector<InputEvent>& events) {
+        std::vector<InputEvent::Type> list;
+        for (const InputEvent& event : events)
+            list.push_back(event.type);
+        return list;
+    };
+    using T = InputEvent::Type;
+    // 960 x 540 window, design 1920 x 1080: a finger at (0.25, 0.5) is design (480, 540).
+    std::vector<InputEvent> events = finger(SDL_FINGERDOWN, 1, 0.25f, 0.5f);
+    ASSERT_EQ(types(events), std::vector<T>{T::TouchBegan});
+    EXPECT_NEAR(events[0].location.x, 480, 3);
+    EXPECT_NEAR(events[0].location.y, 540, 3);
+
+    // A second finger lands: the first one's touch is cancelled where it was, the second begins.
+    events = finger(SDL_FINGERDOWN, 2, 0.75f, 0.25f);
+    ASSERT_EQ(types(events), (std::vector<T>{T::TouchCancelled, T::TouchBegan}));
+    EXPECT_NEAR(events[0].location.x, 480, 3);
+    EXPECT_NEAR(events[1].location.x, 1440, 3);
+    EXPECT_NEAR(events[1].location.y, 810, 3);
+
+    // The first finger's moves and lifting no longer count; the second one's do.
+    EXPECT_TRUE(finger(SDL_FINGERMOTION, 1, 0.3f, 0.5f).empty());
+    EXPECT_TRUE(finger(SDL_FINGERUP, 1, 0.3f, 0.5f).empty());
+    EXPECT_EQ(types(finger(SDL_FINGERMOTION, 2, 0.7f, 0.25f)), std::vector<T>{T::TouchMoved});
+    events = finger(SDL_FINGERUP, 2, 0.7f, 0.25f);
+    ASSERT_EQ(types(events), std::vector<T>{T::TouchEnded});
+    EXPECT_NEAR(events[0].location.x, 1344, 3);
+
+    // The mouse SDL may make of a finger is no second touch.
+    SDL_Event mouse{};
+    mouse.type = SDL_MOUSEBUTTONDOWN;
+    mouse.button.which = SDL_TOUCH_MOUSEID;
+    mouse.button.button = SDL_BUTTON_LEFT;
+    mouse.button.x = 100;
+    mouse.button.y = 100;
+    events.clear();
+    _view->translate(mouse, events);
+    EXPECT_TRUE(events.empty());
+}
+
 TEST_F(SdlWindowViewTest, KeysBecomeTheEngineKeyCodes) {
     xdotool(at(480, 270)); // keyboard focus follows the pointer on a bare X server
     xdotool("key Escape BackSpace Left Right a d o i F11 Return alt+Return z");

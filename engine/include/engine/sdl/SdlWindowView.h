@@ -22,10 +22,12 @@ namespace engine {
 // chooses. A log line names the renderer. Each frame redraws only what changed (see Renderer).
 //
 // Input: the left mouse button is the one touch (press, moves while pressed, release; a release on a
-// bar cancels the touch). Keys: Escape, Backspace and the Android back key → KeyCode::Back; arrows; A,
-// D, O, I; F11; Enter (with `alt` for Alt+Enter). Key repeats are dropped. Closing the window →
-// Quit; minimising or hiding → WindowHidden, coming back → WindowShown. Full screen is the desktop's
-// (no mode change) and the window size comes back afterwards. The screen saver starts enabled.
+// bar cancels the touch). Fingers on a touch screen are touches too; as the game follows one touch at a
+// time, a finger that lands while another is down cancels that one's touch and begins its own. Keys: Escape,
+// Backspace and the Android back key → KeyCode::Back; arrows; A, D, O, I; F11; Enter (with `alt` for
+// Alt+Enter). Key repeats are dropped. Closing the window → Quit; minimising or hiding → WindowHidden, coming
+// back → WindowShown. Full screen is the desktop's (no mode change) and the window size comes back
+// afterwards. The screen saver starts enabled.
 class SdlWindowView : public View {
 public:
     struct Options {
@@ -70,14 +72,19 @@ public:
     void setEventHook(EventHook hook) { _eventHook = std::move(hook); }
 
 private:
+    static constexpr long long kMouseTouch = -1;
+
     SdlWindowView(SDL_Window* window, SDL_Renderer* renderer);
     bool toDesign(int windowX, int windowY, Vec2& design) const;
+    // A finger's position (0..1 of the window) in window points.
+    void fingerToWindow(float x, float y, int& windowX, int& windowY) const;
 
     SDL_Window* _window;        // owned
     SDL_Renderer* _sdlRenderer; // owned
     std::unique_ptr<Renderer> _renderer;
     EventHook _eventHook;
     bool _touching = false;
+    long long _touchFinger = kMouseTouch; // the finger of the touch, or kMouseTouch
     Vec2 _lastTouch;
     bool _hidden = false;
     bool _quitReported = false;
