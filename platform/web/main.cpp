@@ -1,0 +1,267 @@
+#include "BrowserActions.h"
+#include "PageOptions.h"
+
+#include "DesktopHost.h"
+#include "Gamepads.h"
+#include "HostStateFile.h"
+#include "InputRouter.h"
+#include "LocaleLanguage.h"
+#include "StateDump.h"
+#include "ViewWithoutInput.h"
+
+#include "app/GameApp.h"
+#include "app/HostBridge.h"
+#include "data/Request.h"
+
+#include "engine/AudioEngine.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/FrameStep.h"
+#include "engine/HttpClient.h"
+#include "engine/Log.h"
+#include "engine/UserDefault.h"
+#include "engine/sdl/SdlWindowView.h"
+#include "engine/web/BrowserStorage.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#ifndef ROVIX_STORE_URL
+#define ROVIX_STORE_URL ""
+#endif
+#ifndef ROVIX_PACKAGE_ID
+#define ROVIX_PACKAGE_ID ""
+#endif
+
+// The game as a web page: the desktop program's parts (its host, input routing, state dump) on the SDL
+// window that emscripten puts on the page's canvas, with the browser's frame loop, storage and HTTP.
+
+namespace rovix::web {
+
+namespace {
+
+constexpr char kResourceRoot[] = "/assets"; // where the page's data package puts the resource tree
+constexpr char kDataFolder[] = "/data";     // kept in IndexedDB
+// The browser calls the loop once per display refresh; the game steps fixed frames of 1/60 s for the time
+// that passed. A callback that comes this many frames late or more gives up the time past it.
+constexpr int kMaxStepsPerCallback = 4;
+// How often the data folder is saved to IndexedDB, in frames (and whenever the page is hidden).
+constexpr long kSaveEveryFrames = 30;
+
+// The page's one run. It lives until the page is closed, so it is never destroyed.
+struct WebRun {
+    PageOptions options;
+    std::unique_ptr<engine::SdlWindowView> window;
+    std::unique_ptr<BrowserActions> actions;
+    std::unique_ptr<desktop::ViewWithoutInput> directorView;
+    std::unique_ptr<desktop::HostStateFile> hostFile;
+    std::unique_ptr<desktop::DesktopHost> host;
+    std::unique_ptr<GameApp> app;
+    std::unique_ptr<desktop::InputRouter> input;
+    std::unique_ptr<desktop::Gamepads> gamepads;
+    std::vector<engine::InputEvent> events;
+    double lastCallbackMs = 0;
+    double owedSeconds = 0;
+    long frames = 0;
+    long droppedSteps = 0;  // frame steps given up because the browser called the loop too late
+    long lateCallbacks = 0; // callbacks that stepped more than one frame to catch up
+    std::string dump;       // the text rovix_dump() returned last
+};
+
+WebRun& theRun() {
+    static WebRun* run = new WebRun;
+    return *run;
+}
+
+EM_JS(char*, rovix_page_query, (), { return stringToNewUTF8(location.search); });
+EM_JS(char*, rovix_page_origin, (), { return stringToNewUTF8(location.origin); });
+EM_JS(char*, rovix_browser_language, (), { return stringToNewUTF8(navigator.language || "en"); });
+EM_JS(int, rovix_page_width, (), { return window.innerWidth; });
+EM_JS(int, rovix_page_height, (), { return window.innerHeight; });
+EM_JS(void, rovix_page_started, (), {
+    if (Module.onGameStarted)
+        Module.onGameStarted();
+});
+EM_JS(void, rovix_save_when_hidden, (), {
+    document.addEventListener(
+        "visibilitychange", function() {
+            if (document.visibilityState == = "hidden")
+                _rovix_storage_save_now();
+        });
+    window.addEventListener(
+        "pagehide", function() { _rovix_storage_save_now(); });
+});
+
+std::string takeText(char* text) {
+    std::string copy = text ? text : "";
+    free(text);
+    return copy;
+}
+
+// "zh-TW" → the game's tag through the same rules as a desktop locale name.
+std::string languageTag(const PageOptions& options) {
+    std::string code = options.language.empty() ? takeText(rovix_browser_language()) : options.language;
+    std::replace(code.begin(), code.end(), '-', '_');
+    return desktop::languageTagOfLocale(code);
+}
+
+void readInput(WebRun& run) {
+    run.events.clear();
+    run.window->pollEvents(run.events);
+    for (const engine::InputEvent& event : run.events)
+        run.input->handle(event);
+}
+
+void stepFrame(WebRun& run, bool draw) {
+    engine::Director::getInstance()->mainLoop(engine::kFrameSeconds, draw);
+    if (++run.frames % kSaveEveryFrames == 0)
+        engine::web::BrowserStorage::save();
+}
+
+// One call of the browser's frame loop.
+void browserFrame() {
+    WebRun& run = theRun();
+    engine::Director* director = engine::Director::getInstance();
+    const double now = emscripten_get_now();
+    readInput(run);
+    if (director->isEnding()) {
+        emscripten_cancel_main_loop();
+        engine::web::BrowserStorage::save();
+        return;
+    }
+    const double elapsed =
+        run.lastCallbackMs > 0 ? (now - run.lastCallbackMs) / 1000.0 : engine::kFrameSeconds;
+    run.lastCallbackMs = now;
+    if (!director->isAnimating()) {
+        run.owedSeconds = 0;
+        return;
+    }
+    run.owedSeconds += elapsed;
+    // Rounded to the nearest frame: a display's refresh jitters around 1/60 s.
+    int steps = static_cast<int>(std::floor(run.owedSeconds / engine::kFrameSeconds + 0.5));
+    if (steps > kMaxStepsPerCallback) {
+        run.droppedSteps += steps - kMaxStepsPerCallback;
+        steps = kMaxStepsPerCallback;
+        run.owedSeconds = steps * engine::kFrameSeconds;
+    }
+    if (steps > 1)
+        ++run.lateCallbacks;
+    run.owedSeconds -= steps * engine::kFrameSeconds;
+    for (int i = 0; i < steps; ++i)
+        stepFrame(run, i == steps - 1);
+}
+
+void start() {
+    WebRun& run = theRun();
+    const PageOptions& options = run.options;
+    engine::FileUtils::getInstance()->setResourceRoot(kResourceRoot);
+    engine::UserDefault::getInstance()->setFilePath(std::string(kDataFolder) + "/settings.json");
+    engine::AudioEngine::getInstance()->useSdlMixerBackend();
+    if (options.epoch)
+        engine::Clock::followSimulatedTime(*options.epoch);
+
+    // The game's endpoint is on the page's own origin (rovix-server --web, or the proxy in front of it).
+    const std::string serverUrl = takeText(rovix_page_origin()) + "/";
+    Request::setServerUrl(serverUrl);
+
+    engine::SdlWindowView::Options windowOptions;
+    windowOptions.width = std::max(1, rovix_page_width());
+    windowOptions.height = std::max(1, rovix_page_height());
+    run.window = engine::SdlWindowView::create(windowOptions);
+    if (!run.window) {
+        engine::log("the page has no canvas to draw on");
+        return;
+    }
+    run.actions = std::make_unique<BrowserActions>();
+    run.directorView = std::make_unique<desktop::ViewWithoutInput>(*run.window);
+    engine::Director::getInstance()->setOpenGLView(run.directorView.get());
+
+    desktop::DesktopHostSettings hostSettings;
+    hostSettings.serverUrl = serverUrl;
+    hostSettings.languageTag = languageTag(options);
+    hostSettings.storeUrl = ROVIX_STORE_URL;
+    hostSettings.packageId = ROVIX_PACKAGE_ID;
+    run.hostFile = std::make_unique<desktop::HostStateFile>(std::string(kDataFolder) + "/host.json");
+    run.host = std::make_unique<desktop::DesktopHost>(hostSettings, *run.hostFile, *run.actions);
+    setHost(run.host.get());
+
+    run.app = std::make_unique<GameApp>();
+    if (options.seed)
+        run.app->setRandomSeed(*options.seed);
+    engine::SdlWindowView* window = run.window.get();
+    run.input = std::make_unique<desktop::InputRouter>(*run.app, [window] { window->toggleFullscreen(); });
+    run.gamepads = std::make_unique<desktop::Gamepads>();
+    desktop::Gamepads* gamepads = run.gamepads.get();
+    run.window->setEventHook([gamepads](const SDL_Event& event, std::vector<engine::InputEvent>& reported) {
+        gamepads->translate(event, reported);
+    });
+    if (!run.app->applicationDidFinishLaunching()) {
+        engine::log("the game did not start");
+        return;
+    }
+    rovix_save_when_hidden();
+    if (!options.testStepping)
+        emscripten_set_main_loop(browserFrame, 0, 0);
+    rovix_page_started();
+}
+
+} // namespace
+
+} // namespace rovix::web
+
+extern "C" {
+
+// The state dump of the desktop's `dump`, as JSON text; valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* rovix_dump() {
+    rovix::web::WebRun& run = rovix::web::theRun();
+    run.dump = rovix::desktop::StateDump::make(run.host.get()).dump();
+    return run.dump.c_str();
+}
+
+// Steps up to `frames` frames of 1/60 s (a page opened with step=test); stops early, like a headless
+// desktop frame, while an HTTP request is in flight and its answer has not come yet. The frames stepped.
+EMSCRIPTEN_KEEPALIVE int rovix_step(int frames) {
+    rovix::web::WebRun& run = rovix::web::theRun();
+    engine::Director* director = engine::Director::getInstance();
+    if (!run.app)
+        return 0;
+    int stepped = 0;
+    for (; stepped < frames; ++stepped) {
+        if (engine::HttpClient::requestsInFlight() > 0 &&
+            !director->waitForFrameTasks(std::chrono::milliseconds(0)))
+            break;
+        rovix::web::readInput(run);
+        rovix::web::stepFrame(run, true);
+    }
+    return stepped;
+}
+
+// The frame loop's figures, for the benchmarks: frames stepped, steps given up, callbacks that caught up.
+EMSCRIPTEN_KEEPALIVE double rovix_frames() {
+    return static_cast<double>(rovix::web::theRun().frames);
+}
+EMSCRIPTEN_KEEPALIVE double rovix_dropped_steps() {
+    return static_cast<double>(rovix::web::theRun().droppedSteps);
+}
+EMSCRIPTEN_KEEPALIVE double rovix_late_callbacks() {
+    return static_cast<double>(rovix::web::theRun().lateCallbacks);
+}
+
+} // extern "C"
+
+int main() {
+    rovix::web::WebRun& run = rovix::web::theRun();
+    run.options = rovix::web::PageOptions::parse(rovix::web::takeText(rovix::web::rovix_page_query()));
+    if (!run.options.error.empty())
+        engine::log("%s", run.options.error.c_str());
+    engine::web::BrowserStorage::mount(rovix::web::kDataFolder, rovix::web::start);
+    return 0;
+}
