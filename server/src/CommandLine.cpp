@@ -46,7 +46,7 @@ std::string CommandLine::usage() {
            "[--deadline S]\n"
            "                    [--header-timeout S] [--body-timeout S] [--sign-in-burst N] "
            "[--sign-ins-per-minute N]\n"
-           "                    [--trusted-proxies LIST] [--token-days N] [--quiet]\n"
+           "                    [--trusted-proxies LIST] [--token-days N] [--web DIR] [--quiet]\n"
            "\n"
            "Serves the game's records, item catalog and leaderboards over HTTP.\n"
            "\n"
@@ -73,6 +73,7 @@ std::string CommandLine::usage() {
            "X-Forwarded-For\n"
            "                  names the client, or \"none\" (default 127.0.0.1,::1)\n"
            "  --token-days N  days a sign-in's token is honoured (default 30); the game then signs in again\n"
+           "  --web DIR       also serve the files of DIR under / (the game's web page, from scripts/web)\n"
            "  --quiet         no line per request\n"
            "  --help          this text\n"
            "\n"
@@ -97,7 +98,7 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments, const 
                                 flag == "--catalog" || flag == "--threads" || flag == "--deadline" ||
                                 flag == "--header-timeout" || flag == "--body-timeout" ||
                                 flag == "--sign-in-burst" || flag == "--sign-ins-per-minute" ||
-                                flag == "--trusted-proxies" || flag == "--token-days";
+                                flag == "--trusted-proxies" || flag == "--token-days" || flag == "--web";
         if (!takesValue) {
             line.error = "unknown flag " + flag;
             break;
@@ -111,6 +112,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments, const 
             line.options.host = value;
         } else if (flag == "--db") {
             line.options.dbPath = value;
+        } else if (flag == "--web") {
+            line.options.webRoot = value;
         } else if (flag == "--catalog") {
             line.options.catalogPath = value;
         } else if (flag == "--port" && !parseNumber(value, 0, 65535, line.options.port)) {

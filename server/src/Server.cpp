@@ -15,11 +15,13 @@
 #include "RequestLog.h"
 #include "SignInLimiter.h"
 #include "Storage.h"
+#include "WebSite.h"
 
 #include <cassert>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -105,6 +107,7 @@ private:
     std::unique_ptr<HistoryEndpoint> _history;
     std::optional<ClientAddress> _clients;
     std::optional<SignInLimiter> _signInLimiter;
+    std::unique_ptr<WebSite> _site;
     std::unique_ptr<HttpServer> _http;
     std::thread _listener;
 };
@@ -124,6 +127,7 @@ void Server::Impl::releaseParts() {
     _history.reset();
     _signInLimiter.reset();
     _clients.reset();
+    _site.reset();
     _storage.reset();
     _catalog.reset();
 }
@@ -136,6 +140,8 @@ bool Server::Impl::start() {
     error.clear();
     if (_options.catalogPath.empty())
         return fail("no catalog file given");
+    if (!_options.webRoot.empty() && !std::filesystem::is_directory(_options.webRoot))
+        return fail("--web " + _options.webRoot + ": no such folder");
     _catalog = Catalog::load(_options.catalogPath, error);
     if (!_catalog)
         return fail(error);
@@ -254,6 +260,12 @@ void Server::Impl::route() {
         else
             replyError(response, 503, "storage failure");
     });
+    if (!_options.webRoot.empty()) {
+        _site = std::make_unique<WebSite>(_options.webRoot);
+        _http->Get("/.*", [this](const httplib::Request& request, httplib::Response& response) {
+            _site->serve(request, response);
+        });
+    }
 }
 
 void Server::Impl::stop() {

@@ -43,6 +43,8 @@ struct ServerOptions {
     std::int64_t tokenLifetimeSeconds = 30 * 24 * 60 * 60;
     // One line per request (method, path, status, message id and result; never tokens or documents).
     bool logRequests = true;
+    // A folder whose files (the game's web page) are served under "/"; empty serves none.
+    std::string webRoot;
     // Where log lines go; empty means standard error.
     std::function<void(const std::string& line)> log;
 };
