@@ -30,8 +30,9 @@ TEST(CommandLineTest, DefaultsServeThisMachineOnly) {
 }
 
 TEST(CommandLineTest, FlagsSetTheirOptions) {
-    const CommandLine line = parse({"--port", "0", "--db", "/d/x.db", "--catalog", "c.json", "--host",
-                                    "0.0.0.0", "--threads", "64", "--deadline", "4", "--quiet"});
+    const CommandLine line =
+        parse({"--port", "0", "--db", "/d/x.db", "--catalog", "c.json", "--host", "0.0.0.0", "--threads",
+               "64", "--deadline", "4", "--web", "site", "--quiet"});
     EXPECT_EQ(line.error, "");
     EXPECT_EQ(line.options.port, 0);
     EXPECT_EQ(line.options.dbPath, "/d/x.db");
@@ -39,6 +40,7 @@ TEST(CommandLineTest, FlagsSetTheirOptions) {
     EXPECT_EQ(line.options.host, "0.0.0.0");
     EXPECT_EQ(line.options.workerThreads, 64);
     EXPECT_EQ(line.options.deadlineMilliseconds, 4000);
+    EXPECT_EQ(line.options.webRoot, "site");
     EXPECT_FALSE(line.options.logRequests);
     EXPECT_TRUE(parse({"--help"}).help);
 
@@ -65,6 +67,7 @@ TEST(CommandLineTest, BadFlagsAndValuesAreErrors) {
         {"--port", ""},
         {"--threads", "0"},
         {"--db"},
+        {"--web"},
         {"8080"},
         {"--port=8080"},
         {"--deadline", "0"},
