@@ -1,8 +1,10 @@
 #include "WebSite.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <httplib.h>
+#include <memory>
 #include <sstream>
 
 namespace rovix::server {
@@ -17,20 +19,19 @@ constexpr std::uintmax_t kMaxFileBytes = 64 * 1024 * 1024;
 struct ContentType {
     const char* extension;
     const char* type;
-    bool precompressed; // served as FILE.gz: the HTTP layer does not compress this type itself
 };
 
 constexpr ContentType kContentTypes[] = {
-    {".html", "text/html; charset=utf-8", false},
-    {".js", "text/javascript; charset=utf-8", false},
-    {".css", "text/css; charset=utf-8", false},
-    {".json", "application/json", false},
-    {".txt", "text/plain; charset=utf-8", false},
-    {".svg", "image/svg+xml", false},
-    {".wasm", "application/wasm", true},
-    {".data", "application/octet-stream", true},
-    {".png", "image/png", false},
-    {".ico", "image/x-icon", false},
+    {".html", "text/html; charset=utf-8"},
+    {".js", "text/javascript; charset=utf-8"},
+    {".css", "text/css; charset=utf-8"},
+    {".json", "application/json"},
+    {".txt", "text/plain; charset=utf-8"},
+    {".svg", "image/svg+xml"},
+    {".wasm", "application/wasm"},
+    {".data", "application/octet-stream"},
+    {".png", "image/png"},
+    {".ico", "image/x-icon"},
 };
 
 const ContentType* contentTypeEntry(const std::string& path) {
@@ -110,26 +111,31 @@ void WebSite::serve(const httplib::Request& request, httplib::Response& response
         response.status = 404;
         return;
     }
-    const ContentType& type = *contentTypeEntry(*path);
-    std::string body;
+    auto body = std::make_shared<std::string>();
     bool gzipped = false;
-    if (type.precompressed && acceptsGzip(request)) {
-        const std::optional<std::string> compressed = resolve(request.path + ".gz");
-        gzipped = compressed && readFile(*compressed, body);
+    if (acceptsGzip(request)) {
+        const std::optional<std::string> compressed =
+            resolve(request.path == "/" ? "/index.html.gz" : request.path + ".gz");
+        gzipped = compressed && readFile(*compressed, *body);
     }
-    if (!gzipped && !readFile(*path, body)) {
+    if (!gzipped && !readFile(*path, *body)) {
         response.status = 404;
         return;
     }
-    if (type.precompressed)
-        response.set_header("Vary", "Accept-Encoding");
+    response.set_header("Vary", "Accept-Encoding");
     if (gzipped)
         response.set_header("Content-Encoding", "gzip");
     response.set_header("Cache-Control", "no-cache");
     response.set_header("X-Content-Type-Options", "nosniff");
     response.set_header("Referrer-Policy", "no-referrer");
     response.set_header("X-Frame-Options", "DENY");
-    response.set_content(std::move(body), type.type);
+    // A provider of a known length: the HTTP layer sends it as it is, never compressing it a second time.
+    response.set_content_provider(body->size(), contentTypeEntry(*path)->type,
+                                  [body](size_t offset, size_t length, httplib::DataSink& sink) {
+                                      sink.write(body->data() + offset,
+                                                 std::min(length, body->size() - offset));
+                                      return true;
+                                  });
 }
 
 } // namespace rovix::server

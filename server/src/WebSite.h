@@ -12,9 +12,9 @@ namespace rovix::server {
 
 // The game's web page and its files from one folder (rovix-server --web DIR), on the origin of the game's
 // endpoint, so the page reaches it without cross-origin rules. "/" is index.html. A name resolves only to a
-// regular file inside the folder: no "..", no hidden names, nothing a symbolic link leads outside. Files that
-// do not compress on the fly (the wasm, the data package) go out as their precompressed FILE.gz beside them
-// when the browser takes gzip; text is compressed by the HTTP layer. Every answer says "no-cache" (the
+// regular file inside the folder: no "..", no hidden names, nothing a symbolic link leads outside. A file
+// goes out as its precompressed FILE.gz beside it when there is one and the browser takes gzip (compressing
+// the page's 5 MB on every request would cost more than sending it). Every answer says "no-cache" (the
 // names carry no version, so the browser asks again but keeps the body while it is unchanged) and carries
 // the usual hardening headers.
 class WebSite {

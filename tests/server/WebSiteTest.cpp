@@ -50,6 +50,8 @@ protected:
         const std::string site = _dir.file("site");
         writeFile(site + "/index.html", "<!doctype html>page");
         writeFile(site + "/rovix.js", "var Module;");
+        writeFile(site + "/rovix.js.gz", gzip("var Module;"));
+        writeFile(site + "/index.html.gz", gzip("<!doctype html>page"));
         writeFile(site + "/rovix.wasm", "wasm-raw");
         writeFile(site + "/rovix.wasm.gz", gzip("wasm-raw"));
         writeFile(site + "/rovix.data", "data-without-gz");
@@ -112,14 +114,19 @@ TEST_F(WebSiteTest, ServesThePageAndItsFilesWithTheirTypes) {
     EXPECT_EQ(health->get_header_value("Content-Type"), "application/json");
 }
 
-TEST_F(WebSiteTest, TheWasmGoesOutPrecompressedToBrowsersThatTakeGzip) {
-    const httplib::Result answer = get("/rovix.wasm", true);
-    ASSERT_TRUE(answer);
-    EXPECT_EQ(answer->status, 200);
-    EXPECT_EQ(answer->get_header_value("Content-Encoding"), "gzip");
-    EXPECT_EQ(answer->get_header_value("Vary"), "Accept-Encoding");
-    EXPECT_EQ(answer->get_header_value("Content-Type"), "application/wasm");
-    EXPECT_EQ(gunzip(answer->body), "wasm-raw");
+// Compressed once: text the HTTP layer would compress again on its own must reach the browser as the .gz.
+TEST_F(WebSiteTest, FilesGoOutAsTheirGzipOnceToBrowsersThatTakeIt) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/rovix.wasm", "wasm-raw"}, {"/rovix.js", "var Module;"}, {"/", "<!doctype html>page"}};
+    for (const auto& [path, body] : cases) {
+        SCOPED_TRACE(path);
+        const httplib::Result answer = get(path, true);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 200);
+        EXPECT_EQ(answer->get_header_value("Content-Encoding"), "gzip");
+        EXPECT_EQ(answer->get_header_value("Vary"), "Accept-Encoding");
+        EXPECT_EQ(gunzip(answer->body), body);
+    }
 
     // Without a .gz beside it, the file goes out as it is.
     const httplib::Result data = get("/rovix.data", true);
