@@ -17,6 +17,8 @@ std::function<void()>& readyCallback() {
 
 // The page's JavaScript half. Module.rovixStorage counts the saves that reached IndexedDB (tests wait for
 // one to follow a change before they reload).
+// JavaScript, which clang-format would mangle.
+// clang-format off
 EM_JS(void, rovix_storage_mount, (const char* folderText), {
     const folder = UTF8ToString(folderText);
     FS.mkdirTree(folder);
@@ -52,6 +54,7 @@ EM_JS(void, rovix_storage_save, (), {
             }
         });
 });
+// clang-format on
 
 void BrowserStorage::mount(const std::string& folder, std::function<void()> ready) {
     readyCallback() = std::move(ready);

@@ -6,10 +6,12 @@ namespace rovix::web {
 
 namespace {
 
+// JavaScript, which clang-format would mangle.
+// clang-format off
 EM_JS(void, rovix_open_url, (const char* urlText), {
     const url = UTF8ToString(urlText);
     const opened = window.open(url, "_blank", "noopener");
-    console.log(opened == = null ? "the browser kept a new tab from opening: " + url : "opening " + url);
+    console.log(opened === null ? "the browser kept a new tab from opening: " + url : "opening " + url);
 });
 
 EM_JS(void, rovix_share, (const char* textText), {
@@ -28,7 +30,7 @@ EM_JS(void, rovix_share, (const char* textText), {
         navigator.share({text : text, url : url})
             .then(function() { console.log("shared: " + text); })
             .catch(function(error) {
-                if (error&& error.name == = "AbortError")
+                if (error && error.name === "AbortError")
                     console.log("sharing cancelled");
                 else
                     copy();
@@ -55,6 +57,7 @@ EM_JS(void, rovix_keep_screen_on, (int on), {
         console.log("the screen may turn off again");
     }
 });
+// clang-format on
 
 } // namespace
 

@@ -81,6 +81,8 @@ WebRun& theRun() {
     return *run;
 }
 
+// JavaScript, which clang-format would mangle.
+// clang-format off
 EM_JS(char*, rovix_page_query, (), { return stringToNewUTF8(location.search); });
 EM_JS(char*, rovix_page_origin, (), { return stringToNewUTF8(location.origin); });
 EM_JS(char*, rovix_browser_language, (), { return stringToNewUTF8(navigator.language || "en"); });
@@ -93,12 +95,13 @@ EM_JS(void, rovix_page_started, (), {
 EM_JS(void, rovix_save_when_hidden, (), {
     document.addEventListener(
         "visibilitychange", function() {
-            if (document.visibilityState == = "hidden")
+            if (document.visibilityState === "hidden")
                 _rovix_storage_save_now();
         });
     window.addEventListener(
         "pagehide", function() { _rovix_storage_save_now(); });
 });
+// clang-format on
 
 std::string takeText(char* text) {
     std::string copy = text ? text : "";
