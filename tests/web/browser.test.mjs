@@ -1,0 +1,357 @@
+// The web page in a real browser: Debian's chromium, headless, driven by playwright-core, loading the page
+// from a real rovix-server --web on loopback. A person's inputs (mouse clicks, finger taps and keys, sent
+// through the browser) play the game, read back through the page's state dump; a headless desktop run with
+// the same seed and inputs must reach the same state and the same picture.
+//
+//   node --test tests/web/           (scripts/test runs it after scripts/web)
+// ROVIX_WEB_SITE, ROVIX_SERVER, ROVIX_DESKTOP and ROVIX_CHROMIUM override where the site, the two programs and
+// the browser are.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn, execFile } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync, readFileSync, existsSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
+import { chromium } from 'playwright-core';
+
+const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+const site = process.env.ROVIX_WEB_SITE || join(root, 'build-web', 'site');
+const serverProgram = process.env.ROVIX_SERVER || join(root, 'build', 'server', 'rovix-server');
+const desktopProgram = process.env.ROVIX_DESKTOP || join(root, 'build', 'platform', 'desktop', 'rovix');
+const chromiumProgram = process.env.ROVIX_CHROMIUM || '/usr/bin/chromium';
+
+// The page at the desktop's headless frame size, so both draw the design 1920 x 1080 onto 1280 x 720.
+const kWidth = 1280;
+const kHeight = 720;
+const kDesignWidth = 1920;
+const kDesignHeight = 1080;
+const kFramesPerSecond = 60;
+// The desktop's headless epoch and seed; the page is given the same.
+const kEpoch = 1767258000;
+const kSeed = 1;
+const kStepped = `?seed=${kSeed}&epoch=${kEpoch}&lang=en&step=test`;
+
+const UI = { TITLE: 1, OPTION: 2, PLAY: 3, CRASH: 4, RESULT: 6 };
+const POPUP = { NONE: 0, SIGN_IN: 3, ITEM_SHOP: 5, USE_CONTINUE_ITEM: 6 };
+
+// rovix-server on a free loopback port with a fresh database, serving the site; resolves to its address.
+function startServer(dir) {
+  const server = spawn(serverProgram, ['--port', '0', '--db', join(dir, 'server.db'), '--web', site, '--quiet'], {
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
+  return new Promise((resolve, reject) => {
+    let out = '';
+    server.stdout.on('data', (chunk) => {
+      out += chunk;
+      const found = out.match(/listening on (http:\/\/[0-9.]+:\d+)/);
+      if (found) resolve({ server, base: found[1] });
+    });
+    server.on('exit', (code) => reject(new Error(`rovix-server ended with ${code}: ${out}`)));
+  });
+}
+
+// One page of the game, stepped by the test (step=test) or running in the browser's own frame loop.
+class GamePage {
+  constructor(page) {
+    this.page = page;
+    this.frames = 0;
+    this.inputs = []; // what was done before which frame, as lines of a desktop script
+  }
+
+  async open(url) {
+    await this.page.goto(url);
+    await this.page.waitForFunction(() => window.Module && Module.calledRun && Module._rovix_dump, null, {
+      timeout: 30000,
+    });
+    // The game starts once the saved files are read back from IndexedDB.
+    await this.page.waitForFunction(() => JSON.parse(UTF8ToString(Module._rovix_dump())).uiStatus !== undefined);
+    this.frames = 0;
+    this.inputs = [];
+  }
+
+  dump() {
+    return this.page.evaluate(() => JSON.parse(UTF8ToString(Module._rovix_dump())));
+  }
+
+  // Steps `count` frames; a frame waits for the answer of a request in flight, as a headless desktop frame does.
+  async step(count) {
+    let left = count;
+    while (left > 0) {
+      const stepped = await this.page.evaluate((n) => Module._rovix_step(n), left);
+      left -= stepped;
+      this.frames += stepped;
+      if (left > 0) await new Promise((resolve) => setTimeout(resolve, 2));
+    }
+  }
+
+  async stepSeconds(seconds) {
+    await this.step(Math.round(seconds * kFramesPerSecond));
+  }
+
+  // Steps until the dump satisfies `done`, at most `seconds` of game time; the last dump.
+  async stepUntil(done, what, seconds = 20) {
+    for (let i = 0; i < seconds * 10; ++i) {
+      const state = await this.dump();
+      if (done(state)) return state;
+      await this.step(6);
+    }
+    assert.fail(`${what}: not within ${seconds} s; last state ${JSON.stringify(await this.dump()).slice(0, 600)}`);
+  }
+
+  // A design point of the game (origin bottom left) as a point of the page.
+  static pagePoint({ x, y }) {
+    return { x: (x * kWidth) / kDesignWidth, y: ((kDesignHeight - y) * kHeight) / kDesignHeight };
+  }
+
+  async buttonAt(name) {
+    const state = await this.dump();
+    const button = state.buttons && state.buttons[name];
+    assert.ok(button, `button ${name} in ${JSON.stringify(Object.keys(state.buttons || {}))}`);
+    return button;
+  }
+
+  // A mouse click on the button, or a finger's tap with `finger`.
+  async tap(name, { finger = false } = {}) {
+    const design = await this.buttonAt(name);
+    const point = GamePage.pagePoint(design);
+    if (finger) await this.page.touchscreen.tap(point.x, point.y);
+    else await this.page.mouse.click(point.x, point.y);
+    this.record(`tap ${design.x} ${design.y}`);
+  }
+
+  // A key pressed and released, as the desktop script's `key` does.
+  async key(browserKey, scriptKey) {
+    await this.page.keyboard.press(browserKey);
+    this.record(`key ${scriptKey}`);
+  }
+
+  record(command) {
+    this.inputs.push(`at ${(this.frames / kFramesPerSecond).toFixed(9)} ${command}`);
+  }
+
+  async canvasShot(path) {
+    await this.page.locator('canvas').screenshot({ path });
+  }
+}
+
+// Decodes two PNG files in the browser and compares them: the share of pixels whose colour differs by more
+// than `tolerance` in a channel.
+async function differingShare(page, pathA, pathB, tolerance) {
+  const [a, b] = [readFileSync(pathA).toString('base64'), readFileSync(pathB).toString('base64')];
+  return page.evaluate(
+    async ({ a, b, tolerance }) => {
+      const pixels = async (base64) => {
+        const blob = await (await fetch(`data:image/png;base64,${base64}`)).blob();
+        const bitmap = await createImageBitmap(blob);
+        const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+        const context = canvas.getContext('2d');
+        context.drawImage(bitmap, 0, 0);
+        return context.getImageData(0, 0, bitmap.width, bitmap.height);
+      };
+      const [first, second] = [await pixels(a), await pixels(b)];
+      if (first.width !== second.width || first.height !== second.height)
+        return { share: 1, size: `${first.width}x${first.height} vs ${second.width}x${second.height}` };
+      let differing = 0;
+      for (let i = 0; i < first.data.length; i += 4) {
+        for (let c = 0; c < 3; ++c) {
+          if (Math.abs(first.data[i + c] - second.data[i + c]) > tolerance) {
+            ++differing;
+            break;
+          }
+        }
+      }
+      return { share: differing / (first.width * first.height) };
+    },
+    { a, b, tolerance },
+  );
+}
+
+// Probes of a picture of the watch: the body's rim is there on both sides, the glass in the middle is the
+// pale liquid-crystal green, not a blank or black canvas.
+async function expectWatchPicture(page, path, what) {
+  const base64 = readFileSync(path).toString('base64');
+  const probes = await page.evaluate(async (data) => {
+    const blob = await (await fetch(`data:image/png;base64,${data}`)).blob();
+    const bitmap = await createImageBitmap(blob);
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    const at = (x, y) => Array.from(context.getImageData(x, y, 1, 1).data.slice(0, 3));
+    return { size: [bitmap.width, bitmap.height], rimLeft: at(6, 360), rimRight: at(1273, 360), glass: at(640, 120) };
+  }, base64);
+  assert.deepEqual(probes.size, [kWidth, kHeight], `${what}: the canvas fills the page`);
+  for (const rim of [probes.rimLeft, probes.rimRight]) assert.ok(Math.max(...rim) > 60, `${what}: the watch's rim, ${rim}`);
+  const [r, g, b] = probes.glass;
+  assert.ok(g > 150 && g >= b && r > 120, `${what}: the pale glass of the dial, ${probes.glass}`);
+}
+
+test('the game as a web page', async (t) => {
+  assert.ok(existsSync(join(site, 'rovix.wasm')), `the site in ${site} (scripts/web builds it)`);
+  const dir = mkdtempSync(join(tmpdir(), 'rovix-web-'));
+  const { server, base } = await startServer(dir);
+  const browser = await chromium.launch({
+    executablePath: chromiumProgram,
+    args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'],
+  });
+  t.after(async () => {
+    await browser.close();
+    server.kill('SIGTERM');
+    rmSync(dir, { recursive: true, force: true });
+  });
+  const context = await browser.newContext({ viewport: { width: kWidth, height: kHeight }, hasTouch: true });
+  const errors = [];
+  const game = new GamePage(await context.newPage());
+  game.page.on('pageerror', (error) => errors.push(error.message));
+
+  await t.test('the page loads from the server and plays in the browser’s own frame loop', async () => {
+    await game.open(`${base}/`);
+    const title = await game.page.waitForFunction(
+      () => JSON.parse(UTF8ToString(Module._rovix_dump())).uiStatus === 1,
+      null,
+      { timeout: 30000 },
+    );
+    assert.ok(title);
+    const framesBefore = await game.page.evaluate(() => Module._rovix_frames());
+    await game.page.waitForTimeout(500);
+    const framesAfter = await game.page.evaluate(() => Module._rovix_frames());
+    assert.ok(framesAfter - framesBefore >= 15, `frames go on by themselves: ${framesBefore} → ${framesAfter}`);
+    const shot = join(dir, 'title.png');
+    await game.canvasShot(shot);
+    await expectWatchPicture(game.page, shot, 'the title');
+    assert.deepEqual(errors, []);
+  });
+
+  await t.test('a player signs in, takes a continue from the shop, steers with keys and taps, crashes and goes on', async () => {
+    await game.open(`${base}/${kStepped}`);
+    let state = await game.stepUntil(
+      (s) => s.uiStatus === UI.TITLE && s.popupStatus === POPUP.NONE && s.catalogReady && s.loadingCount === 0,
+      'the title with the catalog in',
+    );
+    assert.equal(state.signedIn, false, 'nobody signed in yet');
+
+    await game.tap('watchbody_btn_itemshop');
+    await game.stepUntil((s) => s.buttons && s.buttons['Popup_SignIn.yes'], 'the shop asks for a player first');
+    await game.stepSeconds(1.5); // the popup's buttons drop in and settle
+    await game.tap('Popup_SignIn.yes', { finger: true });
+    state = await game.stepUntil((s) => s.signedIn && s.user.loaded && s.loadingCount === 0, 'signed in');
+    assert.notEqual(state.playerId, null);
+
+    await game.key('i', 'item');
+    state = await game.stepUntil((s) => s.buttons && s.buttons['ItemCard.2.buy'], 'the shop, its cards in');
+    assert.deepEqual(state.popups, ['Popup_ItemShop']);
+    await game.stepSeconds(1);
+    await game.tap('ItemCard.2.buy');
+    state = await game.stepUntil((s) => s.user.items[2].count === 3 && s.loadingCount === 0, 'three continues bought');
+    await game.tap('ItemCard.2.use', { finger: true });
+    state = await game.stepUntil((s) => s.user.items[2].used, 'the continue item in use');
+    await game.key('Escape', 'back');
+    await game.stepUntil((s) => s.popupStatus === POPUP.NONE && s.uiStatus === UI.TITLE, 'the back key closes the shop');
+
+    await game.tap('watchbody_btn_left', { finger: true });
+    state = await game.stepUntil((s) => s.run && s.run.started, 'a run under way');
+    assert.equal(state.run.playerLane, 1, 'a run starts in the centre lane');
+    await game.tap('watchbody_btn_right', { finger: true });
+    await game.step(2);
+    assert.equal((await game.dump()).run.playerLane, 2, 'a tap on the right button steers right');
+    await game.key('ArrowLeft', 'left');
+    await game.step(2);
+    assert.equal((await game.dump()).run.playerLane, 1, 'the Left key steers left');
+    await game.tap('watchbody_btn_left');
+    await game.step(2);
+    assert.equal((await game.dump()).run.playerLane, 0, 'a click on the left button steers left');
+
+    // Nobody steers from here: a car ends the run, and the continue item offers to go on.
+    state = await game.stepUntil((s) => s.popupStatus === POPUP.USE_CONTINUE_ITEM, 'the crash, then the continue offer', 60);
+    assert.deepEqual(state.popups, ['Popup_UseContinueItem']);
+    await game.stepSeconds(1.5);
+    await game.tap('Popup_UseContinueItem.yes', { finger: true });
+    state = await game.stepUntil((s) => s.uiStatus === UI.PLAY && s.popupStatus === POPUP.NONE, 'the run goes on');
+    assert.equal(state.user.items[2].count, 2, 'one continue taken');
+    assert.deepEqual(errors, []);
+  });
+
+  await t.test('the options and the shop open over the run, and a reload finds the record and the settings', async () => {
+    await game.key('o', 'option');
+    let state = await game.stepUntil((s) => s.uiStatus === UI.OPTION, 'the options over the run');
+    const backlightBefore = state.option.backlight;
+    // The cursor starts on the backlight; the right button switches it.
+    await game.key('ArrowRight', 'right');
+    state = await game.stepUntil((s) => s.option.backlight !== backlightBefore, 'the backlight switched');
+    await game.key('Escape', 'back');
+    await game.stepUntil((s) => s.uiStatus !== UI.OPTION, 'the back key closes the options');
+    await game.tap('watchbody_btn_itemshop');
+    state = await game.stepUntil((s) => s.popupStatus === POPUP.ITEM_SHOP, 'the shop over the run');
+    await game.key('Escape', 'back');
+    state = await game.stepUntil((s) => s.popupStatus === POPUP.NONE, 'the shop closed');
+    const record = state.user;
+    const settings = state.settings;
+
+    // The page saves its storage every half second of frames and when hidden: let one save follow the
+    // change, then reload.
+    const saved = await game.page.evaluate(() => Module.rovixStorage.saved);
+    await game.stepSeconds(1);
+    await game.page.waitForFunction((before) => Module.rovixStorage.saved > before, saved);
+    await game.open(game.page.url());
+    state = await game.stepUntil((s) => s.signedIn && s.user.loaded && s.loadingCount === 0, 'signed in again by itself');
+    assert.equal(state.option.backlight, !backlightBefore, 'the backlight setting survived the reload');
+    // Every setting but the launch's own time stamp, which each launch writes anew.
+    const withoutLaunch = ({ LAST_START_TIME, ...rest }) => rest;
+    assert.deepEqual(withoutLaunch(state.settings), withoutLaunch(settings), 'every setting survived the reload');
+    assert.deepEqual(state.user.items, record.items, 'the record, from the server, for the same device');
+    assert.deepEqual(state.user.levels, record.levels);
+    assert.deepEqual(errors, []);
+  });
+
+  await t.test('a headless desktop run with the same seed and inputs reaches the same state and picture', async () => {
+    // A fresh browser storage: a new player, as the desktop's fresh data folder.
+    const fresh = await browser.newContext({ viewport: { width: kWidth, height: kHeight } });
+    const same = new GamePage(await fresh.newPage());
+    same.page.on('pageerror', (error) => errors.push(error.message));
+    await same.open(`${base}/${kStepped}`);
+    await same.stepUntil((s) => s.uiStatus === UI.TITLE && s.catalogReady && s.loadingCount === 0, 'the title');
+    await same.tap('watchbody_btn_itemshop');
+    await same.stepUntil((s) => s.buttons && s.buttons['Popup_SignIn.yes'], 'the sign-in popup');
+    await same.stepSeconds(1.5);
+    await same.tap('Popup_SignIn.yes');
+    await same.stepUntil((s) => s.signedIn && s.user.loaded && s.loadingCount === 0, 'signed in');
+    await same.tap('watchbody_btn_left');
+    await same.stepUntil((s) => s.run && s.run.started, 'a run under way');
+    await same.key('ArrowRight', 'right');
+    await same.stepSeconds(2.5);
+    const webState = await same.dump();
+    const webShot = join(dir, 'web-frame.png');
+    await same.canvasShot(webShot);
+    await fresh.close();
+
+    const desktopShot = join(dir, 'desktop-frame.png');
+    const desktopDump = join(dir, 'desktop-state.json');
+    const at = `at ${(same.frames / kFramesPerSecond).toFixed(9)}`;
+    writeFileSync(
+      join(dir, 'same.script'),
+      [...same.inputs, `${at} shot ${desktopShot}`, `${at} dump ${desktopDump}`, `${at} quit`].join('\n') + '\n',
+    );
+    await promisify(execFile)(
+      desktopProgram,
+      ['--headless', '--seed', String(kSeed), '--epoch', String(kEpoch), '--lang', 'en', '--server', `${base}/`,
+        '--data-dir', join(dir, 'desktop-data'), '--script', join(dir, 'same.script')],
+      { timeout: 120000 },
+    );
+    const desktopState = JSON.parse(readFileSync(desktopDump, 'utf8'));
+    for (const member of ['time', 'uiStatus', 'popupStatus', 'popups', 'screens', 'run', 'option', 'config', 'battery']) {
+      assert.deepEqual(webState[member], desktopState[member], `${member} is the same in the browser and on the desktop`);
+    }
+    assert.deepEqual(webState.user.items, desktopState.user.items);
+    assert.deepEqual(webState.user.levels, desktopState.user.levels);
+
+    // The browser draws through WebGL (SwiftShader), the desktop with SDL's software renderer: the same
+    // picture, up to the filtering of scaled pictures at their edges.
+    await expectWatchPicture(game.page, webShot, 'the browser’s frame');
+    await expectWatchPicture(game.page, desktopShot, 'the desktop’s frame');
+    const { share, size } = await differingShare(game.page, webShot, desktopShot, 48);
+    assert.equal(size, undefined, size);
+    assert.ok(share < 0.02, `the two frames differ in ${(share * 100).toFixed(2)} % of their pixels`);
+    assert.deepEqual(errors, []);
+  });
+});
