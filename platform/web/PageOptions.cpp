@@ -56,6 +56,11 @@ PageOptions PageOptions::parse(const std::string& query) {
                 options.language = value;
             else
                 bad();
+        } else if (name == "autoplay") {
+            if (value == "1")
+                options.autoplay = true;
+            else
+                bad();
         } else if (name == "step") {
             if (value == "test")
                 options.testStepping = true;

@@ -1,6 +1,7 @@
 #include "BrowserActions.h"
 #include "PageOptions.h"
 
+#include "Autoplay.h"
 #include "DesktopHost.h"
 #include "Gamepads.h"
 #include "HostStateFile.h"
@@ -67,6 +68,7 @@ struct WebRun {
     std::unique_ptr<GameApp> app;
     std::unique_ptr<desktop::InputRouter> input;
     std::unique_ptr<desktop::Gamepads> gamepads;
+    std::unique_ptr<desktop::Autoplay> autoplay; // with autoplay=1
     std::vector<engine::InputEvent> events;
     double lastCallbackMs = 0;
     double owedSeconds = 0;
@@ -124,6 +126,8 @@ void readInput(WebRun& run) {
 }
 
 void stepFrame(WebRun& run, bool draw) {
+    if (run.autoplay)
+        run.autoplay->beforeFrame(run.frames);
     engine::Director::getInstance()->mainLoop(engine::kFrameSeconds, draw);
     if (++run.frames % kSaveEveryFrames == 0)
         engine::web::BrowserStorage::save();
@@ -201,6 +205,8 @@ void start() {
         run.app->setRandomSeed(*options.seed);
     engine::SdlWindowView* window = run.window.get();
     run.input = std::make_unique<desktop::InputRouter>(*run.app, [window] { window->toggleFullscreen(); });
+    if (options.autoplay)
+        run.autoplay = std::make_unique<desktop::Autoplay>(*run.input);
     run.gamepads = std::make_unique<desktop::Gamepads>();
     desktop::Gamepads* gamepads = run.gamepads.get();
     run.window->setEventHook([gamepads](const SDL_Event& event, std::vector<engine::InputEvent>& reported) {
