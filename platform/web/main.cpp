@@ -18,10 +18,12 @@
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/FramePacer.h"
 #include "engine/FrameStep.h"
 #include "engine/HttpClient.h"
 #include "engine/Log.h"
 #include "engine/UserDefault.h"
+#include "engine/sdl/SdlMixerAudioBackend.h"
 #include "engine/sdl/SdlWindowView.h"
 #include "engine/web/BrowserStorage.h"
 
@@ -32,6 +34,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,9 +54,10 @@ namespace {
 
 constexpr char kResourceRoot[] = "/assets"; // where the page's data package puts the resource tree
 constexpr char kDataFolder[] = "/data";     // kept in IndexedDB
-// The browser calls the loop once per display refresh; the game steps fixed frames of 1/60 s for the time
-// that passed. A callback that comes this many frames late or more gives up the time past it.
-constexpr int kMaxStepsPerCallback = 4;
+// The browser calls the loop once per display refresh; the game steps the frames of 1/60 s that are due. A
+// frame due within half a frame counts as due now, as a display's refresh jitters around 1/60 s; the frames
+// of a callback that comes more than this late are given up rather than stepped in a burst.
+constexpr auto kMaxLag = std::chrono::milliseconds(100);
 // How often the data folder is saved to IndexedDB, in frames (and whenever the page is hidden).
 constexpr long kSaveEveryFrames = 30;
 
@@ -70,12 +74,14 @@ struct WebRun {
     std::unique_ptr<desktop::Gamepads> gamepads;
     std::unique_ptr<desktop::Autoplay> autoplay; // with autoplay=1
     std::vector<engine::InputEvent> events;
-    double lastCallbackMs = 0;
-    double owedSeconds = 0;
+    std::optional<engine::FramePacer>
+        pacer; // made at the first call of the frame loop, and again after a pause
+    engine::FramePacer::Clock::time_point nextFrame; // when the pacer said the next frame is due
     long frames = 0;
-    long droppedSteps = 0;  // frame steps given up because the browser called the loop too late
-    long lateCallbacks = 0; // callbacks that stepped more than one frame to catch up
-    std::string dump;       // the text rovix_dump() returned last
+    long droppedSteps = 0;     // frame steps given up because the browser called the loop too late
+    long lateCallbacks = 0;    // callbacks that stepped more than one frame to catch up
+    double waitingSinceMs = 0; // a stepped frame has waited for an HTTP answer since then (0: not waiting)
+    std::string dump;          // the text rovix_dump() returned last
 };
 
 WebRun& theRun() {
@@ -125,45 +131,51 @@ void readInput(WebRun& run) {
         run.input->handle(event);
 }
 
-void stepFrame(WebRun& run, bool draw) {
+// One frame of kFrameSeconds; `simulated` for the frames a test steps (engine::stepHeadlessFrame).
+void stepFrame(WebRun& run, bool draw, bool simulated = false) {
     if (run.autoplay)
         run.autoplay->beforeFrame(run.frames);
-    engine::Director::getInstance()->mainLoop(engine::kFrameSeconds, draw);
+    if (simulated)
+        engine::stepHeadlessFrame(draw);
+    else
+        engine::Director::getInstance()->mainLoop(engine::kFrameSeconds, draw);
     if (++run.frames % kSaveEveryFrames == 0)
         engine::web::BrowserStorage::save();
 }
 
 // One call of the browser's frame loop.
 void browserFrame() {
+    using Clock = engine::FramePacer::Clock;
+    constexpr Clock::duration kFrame = engine::FramePacer::kFrame;
     WebRun& run = theRun();
     engine::Director* director = engine::Director::getInstance();
-    const double now = emscripten_get_now();
+    const Clock::time_point now = Clock::now();
     readInput(run);
     if (director->isEnding()) {
         emscripten_cancel_main_loop();
         engine::web::BrowserStorage::save();
         return;
     }
-    const double elapsed =
-        run.lastCallbackMs > 0 ? (now - run.lastCallbackMs) / 1000.0 : engine::kFrameSeconds;
-    run.lastCallbackMs = now;
-    if (!director->isAnimating()) {
-        run.owedSeconds = 0;
+    if (!run.pacer || !director->isAnimating()) {
+        run.pacer.emplace(kMaxLag, now);
+        run.nextFrame = now;
         return;
     }
-    run.owedSeconds += elapsed;
-    // Rounded to the nearest frame: a display's refresh jitters around 1/60 s.
-    int steps = static_cast<int>(std::floor(run.owedSeconds / engine::kFrameSeconds + 0.5));
-    if (steps > kMaxStepsPerCallback) {
-        run.droppedSteps += steps - kMaxStepsPerCallback;
-        steps = kMaxStepsPerCallback;
-        run.owedSeconds = steps * engine::kFrameSeconds;
+    // The frames due are counted first, so that only the last one draws.
+    const Clock::time_point soon = now + kFrame / 2;
+    engine::FramePacer probe = *run.pacer;
+    int steps = 0;
+    for (; probe.isDue(soon); ++steps)
+        probe.frameDone(now);
+    for (int i = 0; i < steps; ++i) {
+        stepFrame(run, i == steps - 1);
+        const Clock::time_point expected = run.nextFrame + kFrame;
+        run.nextFrame = run.pacer->frameDone(now);
+        if (run.nextFrame != expected) // the pacer started afresh from now: the frames between are given up
+            run.droppedSteps += (now - expected) / kFrame;
     }
     if (steps > 1)
         ++run.lateCallbacks;
-    run.owedSeconds -= steps * engine::kFrameSeconds;
-    for (int i = 0; i < steps; ++i)
-        stepFrame(run, i == steps - 1);
 }
 
 void start() {
@@ -171,7 +183,7 @@ void start() {
     const PageOptions& options = run.options;
     engine::FileUtils::getInstance()->setResourceRoot(kResourceRoot);
     engine::UserDefault::getInstance()->setFilePath(std::string(kDataFolder) + "/settings.json");
-    engine::AudioEngine::getInstance()->useSdlMixerBackend();
+    engine::SdlMixerAudioBackend::playThrough(*engine::AudioEngine::getInstance());
     if (options.epoch)
         engine::Clock::followSimulatedTime(*options.epoch);
 
@@ -235,8 +247,10 @@ EMSCRIPTEN_KEEPALIVE const char* rovix_dump() {
     return run.dump.c_str();
 }
 
-// Steps up to `frames` frames of 1/60 s (a page opened with step=test); stops early, like a headless
-// desktop frame, while an HTTP request is in flight and its answer has not come yet. The frames stepped.
+// Steps up to `frames` frames of 1/60 s (a page opened with step=test), as a headless desktop run steps
+// them. A headless frame waits up to kAnswerWait for the answer of a request in flight; the page cannot wait
+// inside a call, as the answer comes through the browser's event loop, so it returns early instead and the
+// caller calls again. The frames stepped.
 EMSCRIPTEN_KEEPALIVE int rovix_step(int frames) {
     rovix::web::WebRun& run = rovix::web::theRun();
     engine::Director* director = engine::Director::getInstance();
@@ -244,11 +258,19 @@ EMSCRIPTEN_KEEPALIVE int rovix_step(int frames) {
         return 0;
     int stepped = 0;
     for (; stepped < frames; ++stepped) {
-        if (engine::HttpClient::requestsInFlight() > 0 &&
-            !director->waitForFrameTasks(std::chrono::milliseconds(0)))
+        const bool waiting = engine::HttpClient::requestsInFlight() > 0 &&
+                             !director->waitForFrameTasks(std::chrono::milliseconds(0));
+        if (!waiting) {
+            run.waitingSinceMs = 0;
+        } else if (run.waitingSinceMs == 0) {
+            run.waitingSinceMs = emscripten_get_now();
             break;
+        } else if (emscripten_get_now() - run.waitingSinceMs < engine::kAnswerWait.count()) {
+            break;
+        }
+        run.waitingSinceMs = 0;
         rovix::web::readInput(run);
-        rovix::web::stepFrame(run, true);
+        rovix::web::stepFrame(run, true, true);
     }
     return stepped;
 }
