@@ -304,7 +304,7 @@ test('the game as a web page', async (t) => {
     assert.deepEqual(errors, []);
   });
 
-  await t.test('a headless desktop run with the same seed and inputs reaches the same state and picture', async () => {
+  await t.test('a headless desktop run with the same seed and inputs reaches the same state and picture', async (t) => {
     // A fresh browser storage: a new player, as the desktop's fresh data folder.
     const fresh = await browser.newContext({ viewport: { width: kWidth, height: kHeight } });
     const same = new GamePage(await fresh.newPage());
@@ -346,12 +346,15 @@ test('the game as a web page', async (t) => {
     assert.deepEqual(webState.user.levels, desktopState.user.levels);
 
     // The browser draws through WebGL (SwiftShader), the desktop with SDL's software renderer: the same
-    // picture, up to the filtering of scaled pictures at their edges.
+    // picture, up to the rounding of scaled and blended pixels: measured, every pixel within 8 of 255 in each
+    // channel, about a quarter off by 1 or 2. (SDL's software renderer in the browser, with --disable-webgl,
+    // comes closer, but not to the pixel either.)
     await expectWatchPicture(game.page, webShot, 'the browser’s frame');
     await expectWatchPicture(game.page, desktopShot, 'the desktop’s frame');
-    const { share, size } = await differingShare(game.page, webShot, desktopShot, 48);
+    const { share, size } = await differingShare(game.page, webShot, desktopShot, 8);
+    t.diagnostic(`pixels differing by more than 8 in a channel: ${(share * 100).toFixed(3)} %`);
     assert.equal(size, undefined, size);
-    assert.ok(share < 0.02, `the two frames differ in ${(share * 100).toFixed(2)} % of their pixels`);
+    assert.ok(share < 0.001, `the two frames differ in ${(share * 100).toFixed(2)} % of their pixels`);
     assert.deepEqual(errors, []);
   });
 });
