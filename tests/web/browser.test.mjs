@@ -193,7 +193,7 @@ test('the game as a web page', async (t) => {
   const { server, base } = await startServer(dir);
   const browser = await chromium.launch({
     executablePath: chromiumProgram,
-    args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'],
+    args: ['--no-sandbox', '--enable-unsafe-swiftshader'],
   });
   t.after(async () => {
     await browser.close();
@@ -205,7 +205,7 @@ test('the game as a web page', async (t) => {
   const game = new GamePage(await context.newPage());
   game.page.on('pageerror', (error) => errors.push(error.message));
 
-  await t.test('the page loads from the server and plays in the browser’s own frame loop', async () => {
+  await t.test('the page loads from the server, plays in the browser’s own frame loop and letterboxes the watch', async () => {
     await game.open(`${base}/`);
     const title = await game.page.waitForFunction(
       () => JSON.parse(UTF8ToString(Module._rovix_dump())).uiStatus === 1,
@@ -220,6 +220,32 @@ test('the game as a web page', async (t) => {
     const shot = join(dir, 'title.png');
     await game.canvasShot(shot);
     await expectWatchPicture(game.page, shot, 'the title');
+
+    // A phone held upright: the canvas follows the window, the watch is letterboxed across its middle with
+    // black bars above and below, and a finger on a drawn button reaches it through the letterbox.
+    const phone = { width: 390, height: 844 };
+    await game.page.setViewportSize(phone);
+    await game.page.waitForFunction(({ width, height }) => canvas.width === width && canvas.height === height, phone);
+    const scale = phone.width / kDesignWidth;
+    const top = (phone.height - kDesignHeight * scale) / 2;
+    const upright = join(dir, 'upright.png');
+    await game.page.waitForTimeout(200); // the next frame drawn at the new size
+    await game.canvasShot(upright);
+    const bars = await game.page.evaluate(async (data) => {
+      const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${data}`)).blob());
+      const context = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+      context.drawImage(bitmap, 0, 0);
+      const at = (x, y) => Math.max(...context.getImageData(x, y, 1, 1).data.slice(0, 3));
+      return { above: at(195, 100), below: at(195, 744), watch: at(4, 422) };
+    }, readFileSync(upright).toString('base64'));
+    assert.deepEqual([bars.above, bars.below], [0, 0], 'black bars above and below');
+    assert.ok(bars.watch > 60, `the watch's rim at the left edge, ${bars.watch}`);
+    const options = await game.buttonAt('watchbody_btn_options');
+    await game.page.touchscreen.tap(options.x * scale, top + (kDesignHeight - options.y) * scale);
+    await game.page.waitForFunction(() => JSON.parse(UTF8ToString(Module._rovix_dump())).uiStatus === 2);
+    await game.page.keyboard.press('Escape');
+    await game.page.waitForFunction(() => JSON.parse(UTF8ToString(Module._rovix_dump())).uiStatus === 1);
+    await game.page.setViewportSize({ width: kWidth, height: kHeight });
     assert.deepEqual(errors, []);
   });
 
