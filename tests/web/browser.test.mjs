@@ -327,6 +327,28 @@ test('the game as a web page', async (t) => {
     assert.deepEqual(withoutLaunch(state.settings), withoutLaunch(settings), 'every setting survived the reload');
     assert.deepEqual(state.user.items, record.items, 'the record, from the server, for the same device');
     assert.deepEqual(state.user.levels, record.levels);
+
+    // The host's links and sharing, in a browser's terms: the leaderboard opens in a new tab, sharing puts
+    // a line with the page's address on the clipboard (this browser has no share sheet).
+    const [leaderboard] = await Promise.all([
+      context.waitForEvent('page'),
+      (async () => {
+        await game.tap('watchbody_btn_gamecenter');
+        await game.step(2);
+      })(),
+    ]);
+    await leaderboard.waitForLoadState();
+    assert.equal(leaderboard.url(), `${base}/leaderboards`);
+    assert.equal(await leaderboard.title(), 'Rovix leaderboards');
+    await leaderboard.close();
+    await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: base });
+    await game.tap('watchbody_btn_share');
+    await game.step(2);
+    const shared = await game.page.waitForFunction(async () => {
+      const text = await navigator.clipboard.readText();
+      return text.includes('Rovix') ? text : false;
+    });
+    assert.ok((await shared.jsonValue()).endsWith(`${base}/`), 'the line ends with the page’s address');
     assert.deepEqual(errors, []);
   });
 
