@@ -201,6 +201,24 @@ test('the game as a web page', async (t) => {
     rmSync(dir, { recursive: true, force: true });
   });
   const context = await browser.newContext({ viewport: { width: kWidth, height: kHeight }, hasTouch: true });
+  // A game controller of the browser's standard mapping, which the test plugs in and presses: chromium
+  // headless has no real one.
+  await context.addInitScript(() => {
+    const pad = { id: 'Test pad', index: 0, mapping: 'standard', connected: true, timestamp: 0, axes: [0, 0, 0, 0],
+      buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+    navigator.getGamepads = () => [pad, null, null, null];
+    window.testPad = {
+      plugIn() {
+        const event = new Event('gamepadconnected');
+        Object.defineProperty(event, 'gamepad', { value: pad });
+        window.dispatchEvent(event);
+      },
+      set(button, down) {
+        pad.buttons[button] = { pressed: down, touched: down, value: down ? 1 : 0 };
+        pad.timestamp++;
+      },
+    };
+  });
   const errors = [];
   const game = new GamePage(await context.newPage());
   game.page.on('pageerror', (error) => errors.push(error.message));
@@ -249,7 +267,7 @@ test('the game as a web page', async (t) => {
     assert.deepEqual(errors, []);
   });
 
-  await t.test('a player signs in, takes a continue from the shop, steers with keys and taps, crashes and goes on', async () => {
+  await t.test('a player signs in, takes a continue from the shop, steers with keys, taps and a controller, crashes and goes on', async () => {
     await game.open(`${base}/${kStepped}`);
     let state = await game.stepUntil(
       (s) => s.uiStatus === UI.TITLE && s.popupStatus === POPUP.NONE && s.catalogReady && s.loadingCount === 0,
@@ -287,6 +305,13 @@ test('the game as a web page', async (t) => {
     await game.tap('watchbody_btn_left');
     await game.step(2);
     assert.equal((await game.dump()).run.playerLane, 0, 'a click on the left button steers left');
+    await game.page.evaluate(() => window.testPad.plugIn());
+    await game.step(1);
+    await game.page.evaluate(() => window.testPad.set(15, true)); // the d-pad's right
+    await game.step(2);
+    await game.page.evaluate(() => window.testPad.set(15, false));
+    await game.step(1);
+    assert.equal((await game.dump()).run.playerLane, 1, 'the controller’s d-pad steers right');
 
     // Nobody steers from here: a car ends the run, and the continue item offers to go on.
     state = await game.stepUntil((s) => s.popupStatus === POPUP.USE_CONTINUE_ITEM, 'the crash, then the continue offer', 60);
@@ -298,7 +323,7 @@ test('the game as a web page', async (t) => {
     assert.deepEqual(errors, []);
   });
 
-  await t.test('the options and the shop open over the run, and a reload finds the record and the settings', async () => {
+  await t.test('the options and the shop open over the run, a reload finds the record and the settings, links open a tab', async () => {
     await game.key('o', 'option');
     let state = await game.stepUntil((s) => s.uiStatus === UI.OPTION, 'the options over the run');
     const backlightBefore = state.option.backlight;
