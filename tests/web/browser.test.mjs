@@ -430,4 +430,16 @@ test('the game as a web page', async (t) => {
     assert.ok(share < 0.001, `the two frames differ in ${(share * 100).toFixed(2)} % of their pixels`);
     assert.deepEqual(errors, []);
   });
+
+  await t.test('with the server gone, a save fails in the browser as on the desktop: a notice, not a hang', async () => {
+    await game.tap('watchbody_btn_itemshop');
+    await game.stepUntil((s) => s.buttons && s.buttons['ItemCard.2.buy'], 'the shop, its cards in');
+    await game.stepSeconds(1);
+    server.kill('SIGTERM');
+    await new Promise((resolve) => server.once('exit', resolve));
+    await game.tap('ItemCard.2.buy');
+    const state = await game.stepUntil((s) => s.popups.includes('Popup_Notice'), 'the network notice', 40);
+    assert.equal(state.loadingCount, 0, 'nothing left waiting');
+    assert.deepEqual(errors, []);
+  });
 });
