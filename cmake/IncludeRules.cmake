@@ -38,7 +38,8 @@ set(portable_engine_never_angle "^SDL")
 set(engine_name "the engine")
 set(engine_dirs engine)
 set(engine_own_folder ON)
-set(engine_look_in engine/include)
+# The backends (engine/curl, engine/web) share private headers of engine/src, on the engine's private path.
+set(engine_look_in engine/include engine/src)
 set(engine_reach engine)
 
 set(server_name "the server")

@@ -4,6 +4,8 @@
 #include "engine/FrameTaskQueue.h"
 #include "engine/Log.h"
 
+#include "HttpPending.h"
+
 #include <curl/curl.h>
 
 #include <atomic>
@@ -15,31 +17,13 @@
 
 namespace engine {
 
+using http::kMaxBodyBytes;
+using http::Pending;
+
 namespace {
 
-// An answer larger than this is refused: nothing the game asks for comes close.
-constexpr size_t kMaxBodyBytes = 16 * 1024 * 1024;
 // The worker checks for a discard at least this often while a transfer waits on the network.
 constexpr int kPollMilliseconds = 1000;
-
-std::atomic<int> inFlight{0};
-
-// Counts one request as in flight for as long as it lives: whichever way the request ends (delivered,
-// dropped from the queue, or its delivery task thrown away with the Director), the count goes down.
-class InFlightTicket {
-public:
-    InFlightTicket() { ++inFlight; }
-    ~InFlightTicket() { --inFlight; }
-    InFlightTicket(const InFlightTicket&) = delete;
-    InFlightTicket& operator=(const InFlightTicket&) = delete;
-};
-
-struct Pending {
-    HttpRequest request;
-    std::shared_ptr<InFlightTicket> ticket;
-    // The frame loop that was running when the request was sent; its answer goes there or nowhere.
-    std::shared_ptr<FrameTaskQueue> answerQueue;
-};
 
 struct ReceivedBody {
     std::string bytes;
@@ -136,7 +120,7 @@ struct HttpClient::Worker : std::enable_shared_from_this<Worker> {
             }
             HttpResponse response = transfer(pending.request);
             if (!discarded)
-                deliver(std::move(pending), std::move(response));
+                http::deliver(shared_from_this(), std::move(pending), std::move(response));
         }
     }
 
@@ -165,17 +149,6 @@ struct HttpClient::Worker : std::enable_shared_from_this<Worker> {
         }
         curl_multi_remove_handle(multi, post.handle());
         return post.response(result, request.tag);
-    }
-
-    // Never looks the Director up from here: it may be in the middle of its destruction on the frame thread.
-    void deliver(Pending pending, HttpResponse response) {
-        pending.answerQueue->post([self = shared_from_this(), callback = std::move(pending.request.callback),
-                                   ticket = std::move(pending.ticket),
-                                   response = std::move(response)]() mutable {
-            if (!self->discarded && callback)
-                callback(response);
-            ticket.reset();
-        });
     }
 
     void discard() {
@@ -213,11 +186,9 @@ void HttpClient::send(HttpRequest request) {
         log("http: request \"%s\" sent on a discarded client; dropped", request.tag.c_str());
         return;
     }
-    std::shared_ptr<FrameTaskQueue> answerQueue = Director::getInstance()->getFrameTaskQueue();
     {
         std::lock_guard<std::mutex> lock(_worker->mutex);
-        _worker->queue.push_back(
-            {std::move(request), std::make_shared<InFlightTicket>(), std::move(answerQueue)});
+        _worker->queue.push_back(http::pendingFor(std::move(request)));
     }
     _worker->wake.notify_one();
     if (!_thread.joinable())
@@ -230,10 +201,6 @@ void HttpClient::discard() {
 
 bool HttpClient::isDiscarded() const {
     return _worker->discarded;
-}
-
-int HttpClient::requestsInFlight() {
-    return inFlight.load();
 }
 
 } // namespace engine

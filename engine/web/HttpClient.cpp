@@ -4,6 +4,8 @@
 #include "engine/FrameTaskQueue.h"
 #include "engine/Log.h"
 
+#include "HttpPending.h"
+
 #include <emscripten/fetch.h>
 
 #include <atomic>
@@ -18,25 +20,10 @@
 
 namespace engine {
 
+using http::kMaxBodyBytes;
+using http::Pending;
+
 namespace {
-
-constexpr size_t kMaxBodyBytes = 16 * 1024 * 1024;
-
-std::atomic<int> inFlight{0};
-
-class InFlightTicket {
-public:
-    InFlightTicket() { ++inFlight; }
-    ~InFlightTicket() { --inFlight; }
-    InFlightTicket(const InFlightTicket&) = delete;
-    InFlightTicket& operator=(const InFlightTicket&) = delete;
-};
-
-struct Pending {
-    HttpRequest request;
-    std::shared_ptr<InFlightTicket> ticket;
-    std::shared_ptr<FrameTaskQueue> answerQueue;
-};
 
 bool hasContentType(const std::vector<std::string>& headers) {
     for (const std::string& header : headers) {
@@ -107,7 +94,7 @@ struct HttpClient::Worker : std::enable_shared_from_this<Worker> {
         self->busy = false;
         Pending pending = std::move(self->current);
         if (!self->discarded)
-            self->deliver(std::move(pending), std::move(response));
+            http::deliver(self, std::move(pending), std::move(response));
         self->startNext();
     }
 
@@ -133,16 +120,6 @@ struct HttpClient::Worker : std::enable_shared_from_this<Worker> {
         return response;
     }
 
-    void deliver(Pending pending, HttpResponse response) {
-        pending.answerQueue->post([self = shared_from_this(), callback = std::move(pending.request.callback),
-                                   ticket = std::move(pending.ticket),
-                                   response = std::move(response)]() mutable {
-            if (!self->discarded && callback)
-                callback(response);
-            ticket.reset();
-        });
-    }
-
     void discard() {
         discarded = true;
         queue.clear();
@@ -166,8 +143,7 @@ void HttpClient::send(HttpRequest request) {
         log("http: request \"%s\" sent on a discarded client; dropped", request.tag.c_str());
         return;
     }
-    _worker->queue.push_back({std::move(request), std::make_shared<InFlightTicket>(),
-                              Director::getInstance()->getFrameTaskQueue()});
+    _worker->queue.push_back(http::pendingFor(std::move(request)));
     _worker->startNext();
 }
 
@@ -177,10 +153,6 @@ void HttpClient::discard() {
 
 bool HttpClient::isDiscarded() const {
     return _worker->discarded;
-}
-
-int HttpClient::requestsInFlight() {
-    return inFlight.load();
 }
 
 } // namespace engine
