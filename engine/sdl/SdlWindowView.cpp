@@ -196,10 +196,9 @@ bool SdlWindowView::toDesign(int windowX, int windowY, Vec2& design) const {
     return getLetterbox().toDesign(pixel, design);
 }
 
-void SdlWindowView::fingerToWindow(float x, float y, int& windowX, int& windowY) const {
+bool SdlWindowView::fingerToDesign(float x, float y, Vec2& design) const {
     const Size window = getWindowSize();
-    windowX = static_cast<int>(x * window.width);
-    windowY = static_cast<int>(y * window.height);
+    return toDesign(static_cast<int>(x * window.width), static_cast<int>(y * window.height), design);
 }
 
 void SdlWindowView::pollEvents(std::vector<InputEvent>& events) {
@@ -290,10 +289,8 @@ void SdlWindowView::translate(const SDL_Event& event, std::vector<InputEvent>& e
         break;
     }
     case SDL_FINGERDOWN: {
-        int x = 0, y = 0;
-        fingerToWindow(event.tfinger.x, event.tfinger.y, x, y);
         Vec2 design;
-        if (!toDesign(x, y, design))
+        if (!fingerToDesign(event.tfinger.x, event.tfinger.y, design))
             break;
         if (_touching)
             report(InputEvent::Type::TouchCancelled, _lastTouch);
@@ -304,10 +301,9 @@ void SdlWindowView::translate(const SDL_Event& event, std::vector<InputEvent>& e
         break;
     }
     case SDL_FINGERMOTION: {
-        int x = 0, y = 0;
-        fingerToWindow(event.tfinger.x, event.tfinger.y, x, y);
         Vec2 design;
-        if (!_touching || _touchFinger != event.tfinger.fingerId || !toDesign(x, y, design))
+        if (!_touching || _touchFinger != event.tfinger.fingerId ||
+            !fingerToDesign(event.tfinger.x, event.tfinger.y, design))
             break;
         _lastTouch = design;
         report(InputEvent::Type::TouchMoved, design);
@@ -317,10 +313,8 @@ void SdlWindowView::translate(const SDL_Event& event, std::vector<InputEvent>& e
         if (!_touching || _touchFinger != event.tfinger.fingerId)
             break;
         _touching = false;
-        int x = 0, y = 0;
-        fingerToWindow(event.tfinger.x, event.tfinger.y, x, y);
         Vec2 design;
-        if (toDesign(x, y, design))
+        if (fingerToDesign(event.tfinger.x, event.tfinger.y, design))
             report(InputEvent::Type::TouchEnded, design);
         else
             report(InputEvent::Type::TouchCancelled, _lastTouch);

@@ -22,24 +22,24 @@ template <class T> std::string shortestByPrecision(T value, T (*read)(const char
 }
 #endif
 
-} // namespace
-
-std::string shortestDecimal(double value) {
+template <class Number> std::string shortest(Number value, Number (*parse)(const char*, char**)) {
 #if defined(__cpp_lib_to_chars)
+    (void)parse;
     char text[32];
     return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
 #else
-    return shortestByPrecision<double>(value, std::strtod);
+    return shortestByPrecision<Number>(value, parse);
 #endif
 }
 
+} // namespace
+
+std::string shortestDecimal(double value) {
+    return shortest<double>(value, std::strtod);
+}
+
 std::string shortestDecimal(float value) {
-#if defined(__cpp_lib_to_chars)
-    char text[32];
-    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
-#else
-    return shortestByPrecision<float>(value, std::strtof);
-#endif
+    return shortest<float>(value, std::strtof);
 }
 
 bool parseDecimal(const std::string& text, float& number) {

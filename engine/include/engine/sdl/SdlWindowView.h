@@ -76,8 +76,8 @@ private:
 
     SdlWindowView(SDL_Window* window, SDL_Renderer* renderer);
     bool toDesign(int windowX, int windowY, Vec2& design) const;
-    // A finger's position (0..1 of the window) in window points.
-    void fingerToWindow(float x, float y, int& windowX, int& windowY) const;
+    // A finger's position (0..1 of the window) in design units; false on a letterbox bar.
+    bool fingerToDesign(float x, float y, Vec2& design) const;
 
     SDL_Window* _window;        // owned
     SDL_Renderer* _sdlRenderer; // owned
