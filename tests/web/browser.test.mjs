@@ -4,12 +4,13 @@
 // the same seed and inputs must reach the same state and the same picture.
 //
 //   node --test tests/web/           (scripts/test runs it after scripts/web)
-// ROVIX_WEB_SITE, ROVIX_SERVER, ROVIX_DESKTOP and ROVIX_CHROMIUM override where the site, the two programs and
-// the browser are.
+// ROVIX_WEB_SITE, ROVIX_WEB_RESOURCES, ROVIX_SERVER, ROVIX_DESKTOP and ROVIX_CHROMIUM override where the site,
+// the page's resource tree (the smaller copy of the desktop's that scripts/web makes), the two programs and the
+// browser are.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, execFile } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync, readFileSync, existsSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, rmSync, writeFileSync, readFileSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -18,6 +19,7 @@ import { chromium } from 'playwright-core';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const site = process.env.ROVIX_WEB_SITE || join(root, 'build-web', 'site');
+const webResources = process.env.ROVIX_WEB_RESOURCES || join(dirname(site), 'resources');
 const serverProgram = process.env.ROVIX_SERVER || join(root, 'build', 'server', 'rovix-server');
 const desktopProgram = process.env.ROVIX_DESKTOP || join(root, 'build', 'platform', 'desktop', 'rovix');
 const chromiumProgram = process.env.ROVIX_CHROMIUM || '/usr/bin/chromium';
@@ -405,11 +407,12 @@ test('the game as a web page', async (t) => {
       join(dir, 'same.script'),
       [...same.inputs, `${at} shot ${desktopShot}`, `${at} dump ${desktopDump}`, `${at} quit`].join('\n') + '\n',
     );
+    // The desktop draws from the page's own resource tree: what differs then is the drawing alone.
     await promisify(execFile)(
       desktopProgram,
       ['--headless', '--seed', String(kSeed), '--epoch', String(kEpoch), '--lang', 'en', '--server', `${base}/`,
         '--data-dir', join(dir, 'desktop-data'), '--script', join(dir, 'same.script')],
-      { timeout: 120000 },
+      { timeout: 120000, env: { ...process.env, ROVIX_RESOURCES: webResources } },
     );
     const desktopState = JSON.parse(readFileSync(desktopDump, 'utf8'));
     for (const member of ['time', 'uiStatus', 'popupStatus', 'popups', 'screens', 'run', 'option', 'config', 'battery']) {
@@ -429,6 +432,57 @@ test('the game as a web page', async (t) => {
     assert.equal(size, undefined, size);
     assert.ok(share < 0.001, `the two frames differ in ${(share * 100).toFixed(2)} % of their pixels`);
     assert.deepEqual(errors, []);
+  });
+
+  await t.test('the page’s smaller pictures and fonts draw as the desktop’s own, in every script', async (t) => {
+    // The desktop draws the same moments twice, from its own resource tree and from the page's: the title and a
+    // race under way (played by itself), and the sign-in popup's text in a language of each script the fonts
+    // were cut for. The pictures' palettes move edge pixels a little; a glyph or a picture gone missing moves a
+    // whole patch far.
+    const shop = await game.buttonAt('watchbody_btn_itemshop');
+    // Each run: its language, whether it plays by itself, its script ({} is the run's folder) and the moments
+    // its script shoots and dumps.
+    const signIn = [`at 4 tap ${shop.x} ${shop.y}`, 'at 6.5 shot {}/sign-in.png', 'at 6.5 dump {}/sign-in.json', 'at 6.5 quit'];
+    const runs = [
+      { lang: 'en', lines: ['at 3 shot {}/title.png', 'at 3 dump {}/title.json', ...signIn], moments: ['title', 'sign-in'] },
+      { lang: 'en', autoplay: true, lines: ['at 15 shot {}/race.png', 'at 15 dump {}/race.json', 'at 15 quit'], moments: ['race'] },
+      ...['ru', 'he', 'th', 'hi-IN', 'ko', 'ja', 'zh-Hant'].map((lang) => ({ lang, lines: signIn, moments: ['sign-in'] })),
+    ];
+    const expected = {
+      title: (s) => s.uiStatus === UI.TITLE,
+      'sign-in': (s) => s.popups.length === 1 && s.popups[0] === 'Popup_SignIn',
+      race: (s) => s.run && s.run.started,
+    };
+    for (const [number, run] of runs.entries()) {
+      const folder = (tree) => join(dir, `trees-${number}-${tree}`);
+      for (const tree of ['desktop', 'page']) {
+        mkdirSync(folder(tree));
+        const script = join(folder(tree), 'run.script');
+        writeFileSync(script, run.lines.map((line) => line.replaceAll('{}', folder(tree))).join('\n') + '\n');
+        const env = { ...process.env };
+        if (tree === 'page') env.ROVIX_RESOURCES = webResources;
+        else delete env.ROVIX_RESOURCES;
+        await promisify(execFile)(
+          desktopProgram,
+          ['--headless', '--lang', run.lang, '--server', `${base}/`, '--data-dir', join(folder(tree), 'data'),
+            '--script', script, ...(run.autoplay ? ['--autoplay'] : [])],
+          { timeout: 60000, env },
+        );
+      }
+      for (const moment of run.moments) {
+        const what = `${run.lang} ${moment}`;
+        for (const tree of ['desktop', 'page']) {
+          const state = JSON.parse(readFileSync(join(folder(tree), `${moment}.json`), 'utf8'));
+          assert.ok(expected[moment](state), `${what}, the ${tree}'s tree: not the moment meant`);
+        }
+        const [a, b] = ['desktop', 'page'].map((tree) => join(folder(tree), `${moment}.png`));
+        const near = await differingShare(game.page, a, b, 8);
+        const far = await differingShare(game.page, a, b, 40);
+        t.diagnostic(`${what}: ${(near.share * 100).toFixed(3)} % off by more than 8, ${(far.share * 100).toFixed(4)} % by more than 40`);
+        assert.ok(near.share < 0.01, `${what}: ${(near.share * 100).toFixed(2)} % of the pixels off by more than 8`);
+        assert.ok(far.share < 0.0001, `${what}: ${(far.share * 100).toFixed(3)} % of the pixels off by more than 40`);
+      }
+    }
   });
 
   await t.test('with the server gone, a save fails in the browser as on the desktop: a notice, not a hang', async () => {
