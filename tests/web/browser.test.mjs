@@ -497,3 +497,47 @@ test('the game as a web page', async (t) => {
     assert.deepEqual(errors, []);
   });
 });
+
+// Browsers hold a page's sound until the person first touches or presses a key. Headless chromium does not
+// keep that rule, so the page's audio context is held here as a browser would hold it: suspended when made.
+test('the sound starts with the first key or touch', async (t) => {
+  const dir = mkdtempSync(join(tmpdir(), 'rovix-web-sound-'));
+  const { server, base } = await startServer(dir);
+  const browser = await chromium.launch({
+    executablePath: chromiumProgram,
+    args: ['--no-sandbox', '--enable-unsafe-swiftshader'],
+  });
+  t.after(async () => {
+    await browser.close();
+    server.kill('SIGTERM');
+    rmSync(dir, { recursive: true, force: true });
+  });
+  const gestures = {
+    key: (page) => page.keyboard.press('Shift'),
+    touch: (page) => page.touchscreen.tap(kWidth / 2, 4),
+  };
+  for (const [name, gesture] of Object.entries(gestures)) {
+    await t.test(`by a ${name}`, async () => {
+      const context = await browser.newContext({ viewport: { width: kWidth, height: kHeight }, hasTouch: true });
+      await context.addInitScript(() => {
+        const BrowserAudioContext = window.AudioContext;
+        window.AudioContext = class extends BrowserAudioContext {
+          constructor(...options) {
+            super(...options);
+            this.suspend();
+          }
+        };
+      });
+      const game = new GamePage(await context.newPage());
+      await game.open(`${base}/`);
+      await game.page.waitForFunction(() => JSON.parse(UTF8ToString(Module._rovix_dump())).uiStatus === 1, null, {
+        timeout: 30000,
+      });
+      const state = () => game.page.evaluate(() => Module.SDL2.audioContext.state);
+      assert.equal(await state(), 'suspended', 'no sound before the person does anything');
+      await gesture(game.page);
+      await game.page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', null, { timeout: 5000 });
+      await context.close();
+    });
+  }
+});
