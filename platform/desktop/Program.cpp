@@ -39,15 +39,6 @@
 #ifndef ROVIX_VERSION
 #define ROVIX_VERSION "unknown"
 #endif
-#ifndef ROVIX_SERVER_URL
-#define ROVIX_SERVER_URL ""
-#endif
-#ifndef ROVIX_STORE_URL
-#define ROVIX_STORE_URL ""
-#endif
-#ifndef ROVIX_PACKAGE_ID
-#define ROVIX_PACKAGE_ID ""
-#endif
 
 namespace rovix::desktop {
 

@@ -38,13 +38,6 @@
 #include <string>
 #include <vector>
 
-#ifndef ROVIX_STORE_URL
-#define ROVIX_STORE_URL ""
-#endif
-#ifndef ROVIX_PACKAGE_ID
-#define ROVIX_PACKAGE_ID ""
-#endif
-
 // The game as a web page: the desktop program's parts (its host, input routing, state dump) on the SDL
 // window that emscripten puts on the page's canvas, with the browser's frame loop, storage and HTTP.
 
