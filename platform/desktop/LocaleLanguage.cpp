@@ -1,6 +1,8 @@
 #include "LocaleLanguage.h"
 
+#include <algorithm>
 #include <cctype>
+#include <vector>
 
 namespace rovix::desktop {
 
@@ -35,6 +37,25 @@ std::string languageTagOfLocale(const std::string& locale) {
     if (language == "zh")
         return territory == "tw" || territory == "hk" || territory == "mo" ? "zh-Hant" : "zh-Hans";
     return language;
+}
+
+std::string languageTagOfBrowser(const std::string& tag) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t end; (end = tag.find_first_of("-_", start)) != std::string::npos; start = end + 1)
+        parts.push_back(lowered(tag.substr(start, end - start)));
+    parts.push_back(lowered(tag.substr(start)));
+    if (!isLanguagePart(parts.front()))
+        return "en";
+    if (parts.front() != "zh")
+        return parts.front();
+    const auto has = [&parts](const char* subtag) {
+        return std::find(parts.begin() + 1, parts.end(), subtag) != parts.end();
+    };
+    // The script decides where there is one; the region where there is none.
+    if (has("hant") || has("hans"))
+        return has("hant") ? "zh-Hant" : "zh-Hans";
+    return has("tw") || has("hk") || has("mo") ? "zh-Hant" : "zh-Hans";
 }
 
 std::string languageTagFromEnvironment(const std::function<const char*(const char*)>& getenv) {

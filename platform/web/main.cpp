@@ -110,11 +110,10 @@ std::string takeText(char* text) {
     return copy;
 }
 
-// "zh-TW" → the game's tag through the same rules as a desktop locale name.
+// The address's lang= is the game's own tag, as the desktop's --lang; else the browser's language.
 std::string languageTag(const PageOptions& options) {
-    std::string code = options.language.empty() ? takeText(rovix_browser_language()) : options.language;
-    std::replace(code.begin(), code.end(), '-', '_');
-    return desktop::languageTagOfLocale(code);
+    return options.language.empty() ? desktop::languageTagOfBrowser(takeText(rovix_browser_language()))
+                                    : options.language;
 }
 
 void readInput(WebRun& run) {

@@ -5,6 +5,7 @@
 #include <map>
 
 using rovix::desktop::languageTagFromEnvironment;
+using rovix::desktop::languageTagOfBrowser;
 using rovix::desktop::languageTagOfLocale;
 
 TEST(LocaleLanguage, LocaleNamesGiveTheGamesTags) {
@@ -34,6 +35,34 @@ TEST(LocaleLanguage, LocaleNamesGiveTheGamesTags) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale);
         EXPECT_EQ(languageTagOfLocale(c.locale), c.tag);
+    }
+}
+
+TEST(LocaleLanguage, BrowserLanguagesGiveTheGamesTags) {
+    const struct {
+        const char* browser;
+        const char* tag;
+    } cases[] = {
+        {"ko-KR", "ko"},
+        {"ko", "ko"},
+        {"de-AT", "de"},
+        {"pt-BR", "pt"},
+        {"zh-TW", "zh-Hant"},
+        {"zh-HK", "zh-Hant"},
+        {"zh-Hant", "zh-Hant"},
+        {"zh-Hant-CN", "zh-Hant"},
+        {"zh-hant-tw", "zh-Hant"},
+        {"zh", "zh-Hans"},
+        {"zh-CN", "zh-Hans"},
+        {"zh-Hans-HK", "zh-Hans"},
+        {"fil-PH", "fil"},
+        {"", "en"},
+        {"*", "en"},
+        {"x-private", "en"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.browser);
+        EXPECT_EQ(languageTagOfBrowser(c.browser), c.tag);
     }
 }
 

@@ -434,11 +434,12 @@ test('the game as a web page', async (t) => {
     assert.deepEqual(errors, []);
   });
 
-  await t.test('the page’s smaller pictures and fonts draw as the desktop’s own, in every script', async (t) => {
+  await t.test('the page’s smaller pictures and fonts draw as the desktop’s own, and the browser draws every script as the desktop', async (t) => {
     // The desktop draws the same moments twice, from its own resource tree and from the page's: the title and a
     // race under way (played by itself), and the sign-in popup's text in a language of each script the fonts
     // were cut for. The pictures' palettes move edge pixels a little; a glyph or a picture gone missing moves a
-    // whole patch far.
+    // whole patch far. The browser then draws each sign-in popup from the same tree, and must draw it as the
+    // desktop does: its own build of the font libraries shapes and renders the same glyphs.
     const shop = await game.buttonAt('watchbody_btn_itemshop');
     // Each run: its language, whether it plays by itself, its script ({} is the run's folder) and the moments
     // its script shoots and dumps.
@@ -482,7 +483,24 @@ test('the game as a web page', async (t) => {
         assert.ok(near.share < 0.01, `${what}: ${(near.share * 100).toFixed(2)} % of the pixels off by more than 8`);
         assert.ok(far.share < 0.0001, `${what}: ${(far.share * 100).toFixed(3)} % of the pixels off by more than 40`);
       }
+      if (run.lines === signIn) {
+        const context = await browser.newContext({ viewport: { width: kWidth, height: kHeight } });
+        const page = new GamePage(await context.newPage());
+        page.page.on('pageerror', (error) => errors.push(error.message));
+        await page.open(`${base}/?seed=${kSeed}&epoch=${kEpoch}&lang=${run.lang}&step=test`);
+        await page.stepSeconds(4);
+        await page.tap('watchbody_btn_itemshop');
+        await page.stepSeconds(2.5);
+        assert.ok(expected['sign-in'](await page.dump()), `${run.lang}: the sign-in popup in the browser`);
+        const shot = join(folder('page'), 'browser-sign-in.png');
+        await page.canvasShot(shot);
+        await context.close();
+        const { share } = await differingShare(game.page, shot, join(folder('page'), 'sign-in.png'), 8);
+        t.diagnostic(`${run.lang} sign-in in the browser: ${(share * 100).toFixed(3)} % off by more than 8`);
+        assert.ok(share < 0.001, `${run.lang}: the browser's sign-in popup differs in ${(share * 100).toFixed(2)} % of its pixels`);
+      }
     }
+    assert.deepEqual(errors, []);
   });
 
   await t.test('with the server gone, a save fails in the browser as on the desktop: a notice, not a hang', async () => {
