@@ -1,7 +1,5 @@
 #include "engine/HttpClient.h"
 
-#include "engine/Director.h"
-#include "engine/FrameTaskQueue.h"
 #include "engine/Log.h"
 
 #include "HttpPending.h"

@@ -1,14 +1,11 @@
 #include "engine/HttpClient.h"
 
-#include "engine/Director.h"
-#include "engine/FrameTaskQueue.h"
 #include "engine/Log.h"
 
 #include "HttpPending.h"
 
 #include <emscripten/fetch.h>
 
-#include <atomic>
 #include <cassert>
 #include <cstring>
 #include <deque>

@@ -23,39 +23,40 @@ bool isLanguagePart(const std::string& text) {
     return true;
 }
 
+// The game's tag for a language and the subtags that follow it (a territory, a script), all lower case.
+// Chinese goes by its script where one is named, else by its region.
+std::string gameTag(const std::string& language, const std::vector<std::string>& subtags) {
+    if (!isLanguagePart(language))
+        return "en"; // "C", "POSIX", empty or not a language
+    if (language != "zh")
+        return language;
+    const auto has = [&subtags](const char* subtag) {
+        return std::find(subtags.begin(), subtags.end(), subtag) != subtags.end();
+    };
+    if (has("hant") || has("hans"))
+        return has("hant") ? "zh-Hant" : "zh-Hans";
+    return has("tw") || has("hk") || has("mo") ? "zh-Hant" : "zh-Hans";
+}
+
 } // namespace
 
 std::string languageTagOfLocale(const std::string& locale) {
     // language[_territory][.codeset][@modifier]
     const std::string name = locale.substr(0, locale.find_first_of(".@"));
     const std::size_t underscore = name.find('_');
-    const std::string language = lowered(name.substr(0, underscore));
     const std::string territory =
         underscore == std::string::npos ? std::string() : lowered(name.substr(underscore + 1));
-    if (!isLanguagePart(language))
-        return "en"; // "C", "POSIX", empty or not a locale name
-    if (language == "zh")
-        return territory == "tw" || territory == "hk" || territory == "mo" ? "zh-Hant" : "zh-Hans";
-    return language;
+    return gameTag(lowered(name.substr(0, underscore)), {territory});
 }
 
 std::string languageTagOfBrowser(const std::string& tag) {
+    // language[-script][-region]...
     std::vector<std::string> parts;
     std::size_t start = 0;
     for (std::size_t end; (end = tag.find_first_of("-_", start)) != std::string::npos; start = end + 1)
         parts.push_back(lowered(tag.substr(start, end - start)));
     parts.push_back(lowered(tag.substr(start)));
-    if (!isLanguagePart(parts.front()))
-        return "en";
-    if (parts.front() != "zh")
-        return parts.front();
-    const auto has = [&parts](const char* subtag) {
-        return std::find(parts.begin() + 1, parts.end(), subtag) != parts.end();
-    };
-    // The script decides where there is one; the region where there is none.
-    if (has("hant") || has("hans"))
-        return has("hant") ? "zh-Hant" : "zh-Hans";
-    return has("tw") || has("hk") || has("mo") ? "zh-Hant" : "zh-Hans";
+    return gameTag(parts.front(), {parts.begin() + 1, parts.end()});
 }
 
 std::string languageTagFromEnvironment(const std::function<const char*(const char*)>& getenv) {

@@ -54,6 +54,30 @@ function startServer(dir) {
   });
 }
 
+// A fresh folder, a server serving the site and the browser, all gone when test `t` ends.
+async function startSession(t, name) {
+  const dir = mkdtempSync(join(tmpdir(), name));
+  const { server, base } = await startServer(dir);
+  const browser = await chromium.launch({
+    executablePath: chromiumProgram,
+    args: ['--no-sandbox', '--enable-unsafe-swiftshader'],
+  });
+  t.after(async () => {
+    await browser.close();
+    server.kill('SIGTERM');
+    rmSync(dir, { recursive: true, force: true });
+  });
+  return { dir, server, base, browser };
+}
+
+// A headless desktop run; it draws from the page's resource tree when `pageTree`, else from its own.
+function runDesktop(args, { pageTree }) {
+  const env = { ...process.env };
+  if (pageTree) env.ROVIX_RESOURCES = webResources;
+  else delete env.ROVIX_RESOURCES;
+  return promisify(execFile)(desktopProgram, ['--headless', ...args], { timeout: 120000, env });
+}
+
 // One page of the game, stepped by the test (step=test) or running in the browser's own frame loop.
 class GamePage {
   constructor(page) {
@@ -71,6 +95,12 @@ class GamePage {
     await this.page.waitForFunction(() => JSON.parse(UTF8ToString(Module._rovix_dump())).uiStatus !== undefined);
     this.frames = 0;
     this.inputs = [];
+  }
+
+  // Waits, in the page's own frame loop, until the game shows UI status `status`.
+  untilStatus(status) {
+    return this.page.waitForFunction((wanted) => JSON.parse(UTF8ToString(Module._rovix_dump())).uiStatus === wanted,
+      status, { timeout: 30000 });
   }
 
   dump() {
@@ -138,12 +168,12 @@ class GamePage {
   }
 }
 
-// Decodes two PNG files in the browser and compares them: the share of pixels whose colour differs by more
-// than `tolerance` in a channel.
-async function differingShare(page, pathA, pathB, tolerance) {
+// Decodes two PNG files in the browser and compares them: for each tolerance, the share of pixels whose colour
+// differs by more than it in a channel.
+async function differingShares(page, pathA, pathB, tolerances) {
   const [a, b] = [readFileSync(pathA).toString('base64'), readFileSync(pathB).toString('base64')];
   return page.evaluate(
-    async ({ a, b, tolerance }) => {
+    async ({ a, b, tolerances }) => {
       const pixels = async (base64) => {
         const blob = await (await fetch(`data:image/png;base64,${base64}`)).blob();
         const bitmap = await createImageBitmap(blob);
@@ -154,19 +184,18 @@ async function differingShare(page, pathA, pathB, tolerance) {
       };
       const [first, second] = [await pixels(a), await pixels(b)];
       if (first.width !== second.width || first.height !== second.height)
-        return { share: 1, size: `${first.width}x${first.height} vs ${second.width}x${second.height}` };
-      let differing = 0;
+        return { shares: tolerances.map(() => 1), size: `${first.width}x${first.height} vs ${second.width}x${second.height}` };
+      const differing = tolerances.map(() => 0);
       for (let i = 0; i < first.data.length; i += 4) {
-        for (let c = 0; c < 3; ++c) {
-          if (Math.abs(first.data[i + c] - second.data[i + c]) > tolerance) {
-            ++differing;
-            break;
-          }
-        }
+        let most = 0;
+        for (let c = 0; c < 3; ++c) most = Math.max(most, Math.abs(first.data[i + c] - second.data[i + c]));
+        tolerances.forEach((tolerance, k) => {
+          if (most > tolerance) ++differing[k];
+        });
       }
-      return { share: differing / (first.width * first.height) };
+      return { shares: differing.map((count) => count / (first.width * first.height)) };
     },
-    { a, b, tolerance },
+    { a, b, tolerances },
   );
 }
 
@@ -191,17 +220,7 @@ async function expectWatchPicture(page, path, what) {
 
 test('the game as a web page', async (t) => {
   assert.ok(existsSync(join(site, 'rovix.wasm')), `the site in ${site} (scripts/web builds it)`);
-  const dir = mkdtempSync(join(tmpdir(), 'rovix-web-'));
-  const { server, base } = await startServer(dir);
-  const browser = await chromium.launch({
-    executablePath: chromiumProgram,
-    args: ['--no-sandbox', '--enable-unsafe-swiftshader'],
-  });
-  t.after(async () => {
-    await browser.close();
-    server.kill('SIGTERM');
-    rmSync(dir, { recursive: true, force: true });
-  });
+  const { dir, server, base, browser } = await startSession(t, 'rovix-web-');
   const context = await browser.newContext({ viewport: { width: kWidth, height: kHeight }, hasTouch: true });
   // A game controller of the browser's standard mapping, which the test plugs in and presses: chromium
   // headless has no real one.
@@ -227,12 +246,7 @@ test('the game as a web page', async (t) => {
 
   await t.test('the page loads from the server, plays in the browser’s own frame loop and letterboxes the watch', async () => {
     await game.open(`${base}/`);
-    const title = await game.page.waitForFunction(
-      () => JSON.parse(UTF8ToString(Module._rovix_dump())).uiStatus === 1,
-      null,
-      { timeout: 30000 },
-    );
-    assert.ok(title);
+    await game.untilStatus(UI.TITLE);
     const framesBefore = await game.page.evaluate(() => Module._rovix_frames());
     await game.page.waitForTimeout(500);
     const framesAfter = await game.page.evaluate(() => Module._rovix_frames());
@@ -262,9 +276,9 @@ test('the game as a web page', async (t) => {
     assert.ok(bars.watch > 60, `the watch's rim at the left edge, ${bars.watch}`);
     const options = await game.buttonAt('watchbody_btn_options');
     await game.page.touchscreen.tap(options.x * scale, top + (kDesignHeight - options.y) * scale);
-    await game.page.waitForFunction(() => JSON.parse(UTF8ToString(Module._rovix_dump())).uiStatus === 2);
+    await game.untilStatus(UI.OPTION);
     await game.page.keyboard.press('Escape');
-    await game.page.waitForFunction(() => JSON.parse(UTF8ToString(Module._rovix_dump())).uiStatus === 1);
+    await game.untilStatus(UI.TITLE);
     await game.page.setViewportSize({ width: kWidth, height: kHeight });
     assert.deepEqual(errors, []);
   });
@@ -408,11 +422,10 @@ test('the game as a web page', async (t) => {
       [...same.inputs, `${at} shot ${desktopShot}`, `${at} dump ${desktopDump}`, `${at} quit`].join('\n') + '\n',
     );
     // The desktop draws from the page's own resource tree: what differs then is the drawing alone.
-    await promisify(execFile)(
-      desktopProgram,
-      ['--headless', '--seed', String(kSeed), '--epoch', String(kEpoch), '--lang', 'en', '--server', `${base}/`,
+    await runDesktop(
+      ['--seed', String(kSeed), '--epoch', String(kEpoch), '--lang', 'en', '--server', `${base}/`,
         '--data-dir', join(dir, 'desktop-data'), '--script', join(dir, 'same.script')],
-      { timeout: 120000, env: { ...process.env, ROVIX_RESOURCES: webResources } },
+      { pageTree: true },
     );
     const desktopState = JSON.parse(readFileSync(desktopDump, 'utf8'));
     for (const member of ['time', 'uiStatus', 'popupStatus', 'popups', 'screens', 'run', 'option', 'config', 'battery']) {
@@ -427,7 +440,7 @@ test('the game as a web page', async (t) => {
     // comes closer, but not to the pixel either.)
     await expectWatchPicture(game.page, webShot, 'the browser’s frame');
     await expectWatchPicture(game.page, desktopShot, 'the desktop’s frame');
-    const { share, size } = await differingShare(game.page, webShot, desktopShot, 8);
+    const { shares: [share], size } = await differingShares(game.page, webShot, desktopShot, [8]);
     t.diagnostic(`pixels differing by more than 8 in a channel: ${(share * 100).toFixed(3)} %`);
     assert.equal(size, undefined, size);
     assert.ok(share < 0.001, `the two frames differ in ${(share * 100).toFixed(2)} % of their pixels`);
@@ -441,13 +454,13 @@ test('the game as a web page', async (t) => {
     // whole patch far. The browser then draws each sign-in popup from the same tree, and must draw it as the
     // desktop does: its own build of the font libraries shapes and renders the same glyphs.
     const shop = await game.buttonAt('watchbody_btn_itemshop');
-    // Each run: its language, whether it plays by itself, its script ({} is the run's folder) and the moments
-    // its script shoots and dumps.
+    // Each run: its language, whether it plays by itself, its script ({} is the run's folder), the moments its
+    // script shoots and dumps, and whether the browser draws its sign-in popup too.
     const signIn = [`at 4 tap ${shop.x} ${shop.y}`, 'at 6.5 shot {}/sign-in.png', 'at 6.5 dump {}/sign-in.json', 'at 6.5 quit'];
     const runs = [
       { lang: 'en', lines: ['at 3 shot {}/title.png', 'at 3 dump {}/title.json', ...signIn], moments: ['title', 'sign-in'] },
       { lang: 'en', autoplay: true, lines: ['at 15 shot {}/race.png', 'at 15 dump {}/race.json', 'at 15 quit'], moments: ['race'] },
-      ...['ru', 'he', 'th', 'hi-IN', 'ko', 'ja', 'zh-Hant'].map((lang) => ({ lang, lines: signIn, moments: ['sign-in'] })),
+      ...['ru', 'he', 'th', 'hi-IN', 'ko', 'ja', 'zh-Hant'].map((lang) => ({ lang, lines: signIn, moments: ['sign-in'], inBrowser: true })),
     ];
     const expected = {
       title: (s) => s.uiStatus === UI.TITLE,
@@ -460,14 +473,10 @@ test('the game as a web page', async (t) => {
         mkdirSync(folder(tree));
         const script = join(folder(tree), 'run.script');
         writeFileSync(script, run.lines.map((line) => line.replaceAll('{}', folder(tree))).join('\n') + '\n');
-        const env = { ...process.env };
-        if (tree === 'page') env.ROVIX_RESOURCES = webResources;
-        else delete env.ROVIX_RESOURCES;
-        await promisify(execFile)(
-          desktopProgram,
-          ['--headless', '--lang', run.lang, '--server', `${base}/`, '--data-dir', join(folder(tree), 'data'),
-            '--script', script, ...(run.autoplay ? ['--autoplay'] : [])],
-          { timeout: 60000, env },
+        await runDesktop(
+          ['--lang', run.lang, '--server', `${base}/`, '--data-dir', join(folder(tree), 'data'), '--script', script,
+            ...(run.autoplay ? ['--autoplay'] : [])],
+          { pageTree: tree === 'page' },
         );
       }
       for (const moment of run.moments) {
@@ -477,13 +486,12 @@ test('the game as a web page', async (t) => {
           assert.ok(expected[moment](state), `${what}, the ${tree}'s tree: not the moment meant`);
         }
         const [a, b] = ['desktop', 'page'].map((tree) => join(folder(tree), `${moment}.png`));
-        const near = await differingShare(game.page, a, b, 8);
-        const far = await differingShare(game.page, a, b, 40);
-        t.diagnostic(`${what}: ${(near.share * 100).toFixed(3)} % off by more than 8, ${(far.share * 100).toFixed(4)} % by more than 40`);
-        assert.ok(near.share < 0.01, `${what}: ${(near.share * 100).toFixed(2)} % of the pixels off by more than 8`);
-        assert.ok(far.share < 0.0001, `${what}: ${(far.share * 100).toFixed(3)} % of the pixels off by more than 40`);
+        const { shares: [near, far] } = await differingShares(game.page, a, b, [8, 40]);
+        t.diagnostic(`${what}: ${(near * 100).toFixed(3)} % off by more than 8, ${(far * 100).toFixed(4)} % by more than 40`);
+        assert.ok(near < 0.01, `${what}: ${(near * 100).toFixed(2)} % of the pixels off by more than 8`);
+        assert.ok(far < 0.0001, `${what}: ${(far * 100).toFixed(3)} % of the pixels off by more than 40`);
       }
-      if (run.lines === signIn) {
+      if (run.inBrowser) {
         const context = await browser.newContext({ viewport: { width: kWidth, height: kHeight } });
         const page = new GamePage(await context.newPage());
         page.page.on('pageerror', (error) => errors.push(error.message));
@@ -495,7 +503,7 @@ test('the game as a web page', async (t) => {
         const shot = join(folder('page'), 'browser-sign-in.png');
         await page.canvasShot(shot);
         await context.close();
-        const { share } = await differingShare(game.page, shot, join(folder('page'), 'sign-in.png'), 8);
+        const { shares: [share] } = await differingShares(game.page, shot, join(folder('page'), 'sign-in.png'), [8]);
         t.diagnostic(`${run.lang} sign-in in the browser: ${(share * 100).toFixed(3)} % off by more than 8`);
         assert.ok(share < 0.001, `${run.lang}: the browser's sign-in popup differs in ${(share * 100).toFixed(2)} % of its pixels`);
       }
@@ -519,17 +527,7 @@ test('the game as a web page', async (t) => {
 // Browsers hold a page's sound until the person first touches or presses a key. Headless chromium does not
 // keep that rule, so the page's audio context is held here as a browser would hold it: suspended when made.
 test('the sound starts with the first key or touch', async (t) => {
-  const dir = mkdtempSync(join(tmpdir(), 'rovix-web-sound-'));
-  const { server, base } = await startServer(dir);
-  const browser = await chromium.launch({
-    executablePath: chromiumProgram,
-    args: ['--no-sandbox', '--enable-unsafe-swiftshader'],
-  });
-  t.after(async () => {
-    await browser.close();
-    server.kill('SIGTERM');
-    rmSync(dir, { recursive: true, force: true });
-  });
+  const { base, browser } = await startSession(t, 'rovix-web-sound-');
   const gestures = {
     key: (page) => page.keyboard.press('Shift'),
     touch: (page) => page.touchscreen.tap(kWidth / 2, 4),
@@ -548,9 +546,7 @@ test('the sound starts with the first key or touch', async (t) => {
       });
       const game = new GamePage(await context.newPage());
       await game.open(`${base}/`);
-      await game.page.waitForFunction(() => JSON.parse(UTF8ToString(Module._rovix_dump())).uiStatus === 1, null, {
-        timeout: 30000,
-      });
+      await game.untilStatus(UI.TITLE);
       const state = () => game.page.evaluate(() => Module.SDL2.audioContext.state);
       assert.equal(await state(), 'suspended', 'no sound before the person does anything');
       await gesture(game.page);
